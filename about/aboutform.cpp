@@ -1,0 +1,38 @@
+#include "aboutform.h"
+
+#include "app/captions.h"
+#include "app/fonts.h"
+#include "app/imagecontrol.h"
+#include "app/pictures.h"
+
+#include <QPushButton>
+
+namespace zunpo {
+
+const QString AboutForm::Author = QStringLiteral("Zunpo班");
+const QString AboutForm::MadeOn = QStringLiteral("2026/12/20");
+
+AboutForm::AboutForm(QWidget* parent) : Form(QStringLiteral("ABOUT"), QSize(202, 145), parent)
+{
+    setObjectName(QStringLiteral("aboutform"));
+    const QPixmap shrimp = pictures::neta(9);
+    for (int i = 0; i < 2; ++i) {
+        auto* image = new ImageControl(this, i);
+        image->setObjectName(QStringLiteral("Image1(%1)").arg(i));
+        image->setGeometry(i == 0 ? 8 : 160, 8, 32, 32);
+        image->setPicture(shrimp);
+    }
+    makeLabel(this, QStringLiteral("Label1"), QStringLiteral("Zunpo"), QRect(48, 16, 105, 25),
+              fonts::rounded(18))
+        ->setAlignment(Qt::AlignCenter);
+    const QColor lightGrey(192, 192, 192);
+    const QFont plain = fonts::gothic(9, false);
+    makeFilledLabel(this, QStringLiteral("Label3"), QStringLiteral("作った人：") + Author,
+                    QRect(56, 64, 81, 17), plain, lightGrey);
+    makeFilledLabel(this, QStringLiteral("Label4"), QStringLiteral("作った日：") + MadeOn,
+                    QRect(56, 88, 113, 17), plain, lightGrey);
+    m_ok = addButton(QStringLiteral("Command1"), QStringLiteral("OK"), QRect(64, 120, 81, 17));
+    connect(m_ok, &QPushButton::clicked, this, &AboutForm::okClicked);
+}
+
+} // namespace zunpo

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QLabel>
+
+namespace zunpo {
+
+// A caption that shows its text exactly as given, never as markup.
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, QRect geometry,
+                  const QFont& font);
+
+// The same on a background colour of its own.
+QLabel* makeFilledLabel(QWidget* parent, const QString& name, const QString& text,
+                        QRect geometry, const QFont& font, const QColor& background);
+
+} // namespace zunpo

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QFont>
+
+namespace zunpo::fonts {
+
+// The Japanese gothic face of the captions (IPA P Gothic where the first is missing).
+QFont gothic(double points, bool bold = true);
+
+// The rounded face of the About title (Motoya L Maruberi where the first is missing).
+QFont rounded(double points, bool bold = true);
+
+} // namespace zunpo::fonts

@@ -1,0 +1,75 @@
+#include "form.h"
+
+#include "app/programend.h"
+#include "app/setpos.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QWindow>
+
+namespace zunpo {
+
+Form::Form(const QString& caption, QSize clientSize, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setWindowTitle(caption);
+    setFixedSize(clientSize);
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void Form::showModal()
+{
+    if (isVisible() || programEnding())
+        return;
+    exec();
+}
+
+void Form::setpos()
+{
+    m_marginsUsed = centreOnScreen(*this);
+    m_centred = true;
+}
+
+QPushButton* Form::addButton(const QString& objectName, const QString& caption, QRect geometry)
+{
+    auto* button = new QPushButton(caption, this);
+    button->setObjectName(objectName);
+    button->setGeometry(geometry);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+void Form::keyPressEvent(QKeyEvent* event)
+{
+    // No button is the default or the cancel button: Enter and Escape do nothing here.
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void Form::closeEvent(QCloseEvent* event)
+{
+    emit unloading();
+    QDialog::closeEvent(event);
+}
+
+void Form::moveEvent(QMoveEvent* event)
+{
+    QDialog::moveEvent(event);
+    // A window manager adds its frame only once the window is mapped: centre
+    // again by the real outer size the first time it differs from the one used.
+    if (m_centred && isVisible() && windowHandle() &&
+        windowHandle()->frameMargins() != m_marginsUsed)
+        setpos();
+}
+
+} // namespace zunpo

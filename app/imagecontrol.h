@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QPixmap>
+#include <QWidget>
+
+namespace zunpo {
+
+// An image control: a picture that may be empty, drawn pixel-exact at the
+// control's size when stretched (or at its own size from the top-left otherwise).
+// Its whole rectangle takes the pointer, transparent pixels included; a control
+// with a click handler reports the press with its index, one without swallows it,
+// so nothing behind it ever sees the click.
+class ImageControl : public QWidget {
+    Q_OBJECT
+public:
+    explicit ImageControl(QWidget* parent = nullptr, int index = 0);
+
+    int index() const { return m_index; }
+
+    const QPixmap& picture() const { return m_picture; }
+    void setPicture(const QPixmap& picture);
+    void clearPicture() { setPicture(QPixmap()); }
+
+    bool stretch() const { return m_stretch; }
+    void setStretch(bool stretch);
+
+    // Only controls with a click handler emit clicked().
+    bool isClickable() const { return m_clickable; }
+    void setClickable(bool clickable) { m_clickable = clickable; }
+
+    // The kind a lane piece carries, 0 for none.
+    int tag() const { return m_tag; }
+    void setTag(int tag) { m_tag = tag; }
+
+signals:
+    void clicked(int index);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    int m_index;
+    QPixmap m_picture;
+    bool m_stretch = false;
+    bool m_clickable = false;
+    int m_tag = 0;
+};
+
+} // namespace zunpo

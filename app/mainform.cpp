@@ -1,0 +1,269 @@
+#include "mainform.h"
+
+#include "app/fonts.h"
+#include "app/gamecontrol.h"
+#include "app/imagecontrol.h"
+#include "app/pictures.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
+
+namespace zunpo {
+
+namespace {
+
+const QColor WindowColour(0, 0, 128);
+const QColor FieldCyan(0, 255, 255);
+
+// A container that paints its own background without spilling it onto its children.
+QWidget* makeBox(QWidget* parent, const QString& name, QRect geometry, const QColor& colour)
+{
+    auto* box = new QWidget(parent);
+    box->setObjectName(name);
+    box->setGeometry(geometry);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Window, colour);
+    box->setPalette(palette);
+    box->setAutoFillBackground(true);
+    return box;
+}
+
+QLabel* makeCaption(QWidget* parent, const QString& name, const QString& text, QRect geometry,
+                    const QColor& textColour, const QFont& font)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setGeometry(geometry);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, textColour);
+    label->setPalette(palette);
+    return label;
+}
+
+ImageControl* makeImage(QWidget* parent, const QString& name, QRect geometry, const QPixmap& picture)
+{
+    auto* image = new ImageControl(parent);
+    image->setObjectName(name);
+    image->setGeometry(geometry);
+    image->setPicture(picture);
+    return image;
+}
+
+// The field's 27 images from front to back: the covers in front of their pieces,
+// lower rows in front of the rows above, the holes behind everything.
+enum class Slot { Cover, Sushi, Hole };
+struct FieldImage {
+    Slot slot;
+    const char* name; // the control array
+    int index;
+    int x, y;
+};
+constexpr FieldImage FrontToBack[] = {
+    {Slot::Cover, "Image2", 8, 104, 128}, {Slot::Sushi, "sushi", 5, 104, 128},
+    {Slot::Cover, "Image2", 7, 56, 128},  {Slot::Sushi, "sushi", 6, 56, 128},
+    {Slot::Cover, "Image2", 6, 8, 128},   {Slot::Sushi, "sushi", 4, 8, 128},
+    {Slot::Cover, "Image2", 5, 104, 80},  {Slot::Sushi, "sushi", 3, 104, 80},
+    {Slot::Cover, "Image2", 4, 56, 80},   {Slot::Sushi, "sushi", 2, 56, 80},
+    {Slot::Cover, "Image2", 3, 8, 80},    {Slot::Sushi, "sushi", 1, 8, 80},
+    {Slot::Cover, "Image2", 2, 104, 32},  {Slot::Cover, "Image2", 1, 56, 32},
+    {Slot::Sushi, "sushi", 8, 104, 32},   {Slot::Sushi, "sushi", 7, 56, 32},
+    {Slot::Cover, "Image2", 0, 8, 32},    {Slot::Sushi, "sushi", 9, 8, 32},
+    {Slot::Hole, "Image5", 2, 104, 112},  {Slot::Hole, "Image3", 2, 56, 112},
+    {Slot::Hole, "Image1", 2, 8, 112},    {Slot::Hole, "Image5", 1, 104, 64},
+    {Slot::Hole, "Image3", 1, 56, 64},    {Slot::Hole, "Image1", 1, 8, 64},
+    {Slot::Hole, "Image5", 0, 104, 16},   {Slot::Hole, "Image3", 0, 56, 16},
+    {Slot::Hole, "Image1", 0, 8, 16},
+};
+
+QString arrayName(const char* name, int index)
+{
+    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
+}
+
+} // namespace
+
+MainForm::MainForm(GameControl& control, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_control(control)
+{
+    setObjectName(QStringLiteral("mainform"));
+    setWindowTitle(QStringLiteral("Zunpo"));
+    setWindowIcon(pictures::windowIcon());
+    // The client area's corner goes here once; the program never moves the window again.
+    setGeometry(152, 201, ClientWidth, ClientHeight);
+    setFixedSize(ClientWidth, ClientHeight);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, WindowColour);
+    setPalette(palette);
+    setAutoFillBackground(true);
+
+    buildSources();
+    buildCaptions();
+    buildButtons();
+    buildField();
+    buildPlateRow();
+    connectGame();
+}
+
+void MainForm::buildSources()
+{
+    // The pictures every other image borrows from, kept out of sight.
+    for (int kind = 1; kind <= 9; ++kind) {
+        m_neta[kind] = makeImage(this, arrayName("neta", kind),
+                                 QRect(400 + 32 * kind, 0, 32, 32), pictures::neta(kind));
+        m_neta[kind]->hide();
+    }
+    m_ori = makeImage(this, QStringLiteral("ori"), QRect(400, 40, 32, 32), pictures::ori());
+    m_ori->hide();
+    m_hashi = makeImage(this, QStringLiteral("hashi"), QRect(440, 40, 32, 32), pictures::hashi());
+    m_hashi->hide();
+}
+
+void MainForm::buildCaptions()
+{
+    makeCaption(this, QStringLiteral("Label2"), QStringLiteral("TARGET"), QRect(160, 0, 65, 17),
+                QColor(255, 0, 255), fonts::gothic(12));
+    makeCaption(this, QStringLiteral("Label5"), QStringLiteral("TIME"), QRect(232, 0, 41, 17),
+                QColor(0, 255, 0), fonts::gothic(12));
+
+    QWidget* picture2 = makeBox(this, QStringLiteral("Picture2"), QRect(160, 16, 65, 33), Qt::black);
+    m_targetpic = makeImage(picture2, QStringLiteral("targetpic"), QRect(15, -1, 32, 32), QPixmap());
+
+    QWidget* picture5 = makeBox(this, QStringLiteral("Picture5"), QRect(232, 16, 41, 33), Qt::black);
+    m_timebox = makeCaption(picture5, QStringLiteral("timebox"), QString(), QRect(0, 0, 33, 25),
+                            QColor(255, 255, 0), fonts::gothic(20.25));
+    m_timebox->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    QPalette palette = m_timebox->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    m_timebox->setPalette(palette);
+    m_timebox->setAutoFillBackground(true);
+
+    makeImage(this, QStringLiteral("Image4"), QRect(275, 0, 64, 64), pictures::logo());
+}
+
+void MainForm::buildButtons()
+{
+    const char* names[] = {nullptr, "START", "HIGH SCORE", "END", "ABOUT"};
+    const int tops[] = {0, 72, 88, 120, 104};
+    for (int number = 1; number <= 4; ++number) {
+        auto* button = new QPushButton(QLatin1String(names[number]), this);
+        button->setObjectName(QStringLiteral("Command%1").arg(number));
+        button->setGeometry(160, tops[number], 177, 17);
+        button->setFont(fonts::gothic(9, false));
+        button->setAutoDefault(false);
+        m_command[number] = button;
+    }
+    connect(m_command[1], &QPushButton::clicked, &m_control, &GameControl::start);
+    connect(m_command[2], &QPushButton::clicked, this, &MainForm::highScoreClicked);
+    connect(m_command[3], &QPushButton::clicked, &m_control, &GameControl::end);
+    connect(m_command[4], &QPushButton::clicked, this, &MainForm::aboutClicked);
+}
+
+void MainForm::buildField()
+{
+    m_field = makeBox(this, QStringLiteral("Picture1"), QRect(0, 0, 153, 153), FieldCyan);
+    const QPixmap cover = pictures::cover();
+    const QPixmap hole = pictures::hole();
+    // Later siblings stack in front, so the back-most image is made first.
+    for (auto it = std::rbegin(FrontToBack); it != std::rend(FrontToBack); ++it) {
+        const QRect geometry(it->x, it->y, 32, 32);
+        const QString name = arrayName(it->name, it->index);
+        switch (it->slot) {
+        case Slot::Cover:
+            makeImage(m_field, name, geometry, cover);
+            break;
+        case Slot::Hole:
+            makeImage(m_field, name, geometry, hole);
+            break;
+        case Slot::Sushi: {
+            auto* piece = new ImageControl(m_field, it->index);
+            piece->setObjectName(name);
+            piece->setGeometry(geometry);
+            piece->setClickable(true);
+            connect(piece, &ImageControl::clicked, &m_control.game(), &Game::pieceClicked);
+            m_sushi[it->index] = piece;
+            break;
+        }
+        }
+    }
+}
+
+void MainForm::buildPlateRow()
+{
+    QWidget* picture4 = makeBox(this, QStringLiteral("Picture4"), QRect(0, 152, 345, 25), Qt::black);
+    // Slot 20 lies at the back, then slots 1 to 19, each in front of the one before.
+    auto makeSlot = [this, picture4](int i) {
+        auto* plate = new ImageControl(picture4, i);
+        plate->setObjectName(arrayName("schip", i));
+        plate->setGeometry(16 * (i - 1), 0, 17, 17);
+        plate->setStretch(true);
+        m_schip[i] = plate;
+    };
+    makeSlot(20);
+    for (int i = 1; i <= 19; ++i)
+        makeSlot(i);
+}
+
+void MainForm::connectGame()
+{
+    Game& game = m_control.game();
+    connect(&game, &Game::pieceChanged, this, &MainForm::showPiece);
+    connect(&game, &Game::platesChanged, this, &MainForm::showPlates);
+    connect(&game, &Game::targetPictureChanged, this, &MainForm::showTarget);
+    connect(&m_control, &GameControl::timeboxChanged, m_timebox, &QLabel::setText);
+    connect(&m_control, &GameControl::startEnabledChanged, m_command[1], &QPushButton::setEnabled);
+    connect(&m_control, &GameControl::pointerChanged, this, &MainForm::showPointer);
+    for (int lane = 1; lane <= 9; ++lane)
+        showPiece(lane);
+}
+
+void MainForm::showPiece(int lane)
+{
+    const Piece& piece = m_control.game().field().piece(lane);
+    ImageControl* image = m_sushi[lane];
+    image->move(image->x(), piece.y);
+    image->setTag(piece.kind);
+    image->setPicture(pictureOf(static_cast<int>(piece.picture)));
+}
+
+void MainForm::showPlates()
+{
+    const PlateRow& plates = m_control.game().plates();
+    for (int i = 1; i <= PlateRow::Slots; ++i)
+        m_schip[i]->setPicture(pictureOf(static_cast<int>(plates.slot(i))));
+}
+
+void MainForm::showTarget()
+{
+    m_targetpic->setPicture(pictureOf(static_cast<int>(m_control.game().targetPicture())));
+}
+
+void MainForm::showPointer(bool chopsticks)
+{
+    if (chopsticks)
+        setCursor(pictures::pointerFrom(m_hashi->picture()));
+    else
+        unsetCursor();
+}
+
+QPixmap MainForm::pictureOf(int pic) const
+{
+    if (pic == static_cast<int>(Pic::Box))
+        return m_ori->picture();
+    if (pic >= 1 && pic <= 9)
+        return m_neta[pic]->picture();
+    return QPixmap();
+}
+
+void MainForm::closeEvent(QCloseEvent* event)
+{
+    // The close box ends the program like END, without the click.
+    event->accept();
+    m_control.unload();
+}
+
+} // namespace zunpo

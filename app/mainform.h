@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+
+class QLabel;
+class QPushButton;
+
+namespace zunpo {
+
+class GameControl;
+class ImageControl;
+
+// The main window: the field of holes, the target and time boxes, the logo,
+// the four buttons and the plate row. It shows what the game control and the
+// game say and forwards the clicks; it decides nothing.
+class MainForm : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int ClientWidth = 344;
+    static constexpr int ClientHeight = 176;
+
+    explicit MainForm(GameControl& control, QWidget* parent = nullptr);
+
+    // Controls by the names the game gives them.
+    ImageControl* sushi(int lane) const { return m_sushi[lane]; }
+    ImageControl* schip(int slot) const { return m_schip[slot]; }
+    ImageControl* neta(int kind) const { return m_neta[kind]; }
+    ImageControl* targetpic() const { return m_targetpic; }
+    QLabel* timebox() const { return m_timebox; }
+    QPushButton* command(int number) const { return m_command[number]; }
+    QWidget* field() const { return m_field; }
+
+signals:
+    void highScoreClicked();
+    void aboutClicked();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildCaptions();
+    void buildButtons();
+    void buildField();
+    void buildPlateRow();
+    void buildSources();
+    void connectGame();
+
+    void showPiece(int lane);
+    void showPlates();
+    void showTarget();
+    void showPointer(bool chopsticks);
+    QPixmap pictureOf(int pic) const;
+
+    GameControl& m_control;
+    QWidget* m_field = nullptr;
+    ImageControl* m_targetpic = nullptr;
+    QLabel* m_timebox = nullptr;
+    ImageControl* m_ori = nullptr;
+    ImageControl* m_hashi = nullptr;
+    std::array<ImageControl*, 10> m_sushi{};  // [1..9]
+    std::array<ImageControl*, 10> m_neta{};   // [1..9]
+    std::array<ImageControl*, 21> m_schip{};  // [1..20]
+    std::array<QPushButton*, 5> m_command{};  // [1..4]
+};
+
+} // namespace zunpo

@@ -1,0 +1,39 @@
+#include "pictures.h"
+
+#include <QString>
+
+static void loadPictureResources()
+{
+    // The pictures live in a static library, whose resources must be pulled in by hand.
+    Q_INIT_RESOURCE(pictures);
+}
+
+namespace zunpo::pictures {
+
+namespace {
+QPixmap load(const QString& name)
+{
+    static const bool loaded = (loadPictureResources(), true);
+    Q_UNUSED(loaded);
+    return QPixmap(QStringLiteral(":/pictures/") + name + QStringLiteral(".xpm"));
+}
+} // namespace
+
+QPixmap neta(int kind) { return load(QStringLiteral("neta%1").arg(kind)); }
+QPixmap ori() { return load(QStringLiteral("ori")); }
+QPixmap cover() { return load(QStringLiteral("cover")); }
+QPixmap hole() { return load(QStringLiteral("hole")); }
+QPixmap hashi() { return load(QStringLiteral("hashi")); }
+QPixmap logo() { return load(QStringLiteral("logo")); }
+
+QIcon windowIcon()
+{
+    QIcon icon;
+    icon.addPixmap(neta(9));
+    icon.addPixmap(load(QStringLiteral("icon16")));
+    return icon;
+}
+
+QCursor pointerFrom(const QPixmap& picture) { return QCursor(picture, 3, 30); }
+
+} // namespace zunpo::pictures

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QCursor>
+#include <QIcon>
+#include <QPixmap>
+
+namespace zunpo {
+
+// The game's pictures, built into the program.
+namespace pictures {
+QPixmap neta(int kind); // 1..9
+QPixmap ori();
+QPixmap cover();
+QPixmap hole();
+QPixmap hashi();
+QPixmap logo();
+QIcon windowIcon(); // the shrimp, 32 x 32 and 16 x 16
+
+// The chopsticks pointer made from a picture: its tips are the hot spot.
+QCursor pointerFrom(const QPixmap& picture);
+} // namespace pictures
+
+} // namespace zunpo

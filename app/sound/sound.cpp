@@ -1,0 +1,36 @@
+#include "sound.h"
+
+#include <utility>
+
+namespace zunpo {
+
+QString cueFileName(Cue cue)
+{
+    switch (cue) {
+    case Cue::Click:
+        return QStringLiteral("click.wav");
+    case Cue::Claps:
+        return QStringLiteral("claps.wav");
+    case Cue::Start:
+        return QStringLiteral("start.wav");
+    case Cue::Get:
+        return QStringLiteral("get.wav");
+    }
+    return {};
+}
+
+Sounds::Sounds(SoundOutput& output, QString programDir)
+    : m_output(output), m_programDir(std::move(programDir))
+{
+}
+
+QString Sounds::pathOf(Cue cue) const
+{
+    // The directory comes without a trailing separator; the separator
+    // belongs to the file's part of the path.
+    return m_programDir + QLatin1Char('/') + cueFileName(cue);
+}
+
+void Sounds::playsound(Cue cue) { m_output.playFile(pathOf(cue)); }
+
+} // namespace zunpo

@@ -1,0 +1,1 @@
+target_sources(zunpo_core PRIVATE assets/pictures/pictures.qrc)

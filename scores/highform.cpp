@@ -1,0 +1,49 @@
+#include "highform.h"
+
+#include "app/captions.h"
+#include "app/fonts.h"
+#include "app/gamestate.h"
+
+#include <QPushButton>
+
+namespace zunpo {
+
+HighForm::HighForm(QWidget* parent) : Form(QStringLiteral("HIGH SCORE"), QSize(313, 129), parent)
+{
+    setObjectName(QStringLiteral("highform"));
+    const QFont plain = fonts::gothic(9, false);
+    makeLabel(this, QStringLiteral("Label4"), QStringLiteral("名前"), QRect(88, 8, 25, 17), plain);
+    makeLabel(this, QStringLiteral("Label5"), QStringLiteral("食った寿司の数"),
+              QRect(208, 8, 89, 17), plain);
+    makeLabel(this, QStringLiteral("Label1"), QStringLiteral("1st"), QRect(8, 24, 33, 17),
+              fonts::gothic(14.25));
+    makeLabel(this, QStringLiteral("Label2"), QStringLiteral("2nd"), QRect(8, 48, 33, 17),
+              fonts::gothic(12));
+    makeLabel(this, QStringLiteral("Label3"), QStringLiteral("3rd"), QRect(8, 72, 33, 17),
+              fonts::gothic(12));
+    for (int rank = 1; rank <= 3; ++rank) {
+        const int top = 24 * rank;
+        m_pname[rank] = makeLabel(this, QStringLiteral("pname(%1)").arg(rank), QString(),
+                                  QRect(48, top, 121, 17), plain);
+        m_pname[rank]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        makeLabel(this, QStringLiteral("Label%1").arg(5 + rank), QStringLiteral("さん"),
+                  QRect(176, top, 33, 17), fonts::gothic(12));
+        m_pscore[rank] = makeLabel(this, QStringLiteral("pscore(%1)").arg(rank), QString(),
+                                   QRect(224, top, 57, 17), plain);
+        m_pscore[rank]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        makeLabel(this, QStringLiteral("Label%1").arg(8 + rank), QStringLiteral("個"),
+                  QRect(288, top, 17, 17), fonts::gothic(12));
+    }
+    m_ok = addButton(QStringLiteral("Command1"), QStringLiteral("OK"), QRect(112, 104, 81, 17));
+    connect(m_ok, &QPushButton::clicked, this, &HighForm::okClicked);
+}
+
+void HighForm::showTable(const GameState& state)
+{
+    for (int rank = 1; rank <= 3; ++rank) {
+        m_pname[rank]->setText(state.hname[rank]);
+        m_pscore[rank]->setText(QString::number(state.hscore[rank]));
+    }
+}
+
+} // namespace zunpo

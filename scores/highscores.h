@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app/formslot.h"
+#include "scores/highform.h"
+
+#include <QObject>
+
+namespace zunpo {
+
+struct GameState;
+class ScoreStore;
+class Sounds;
+
+// The score table and its window: intoform reads the table into the game's
+// state and the window, supload places a new result and shows the table.
+// Using either loads the window first.
+class HighScores : public QObject {
+    Q_OBJECT
+public:
+    HighScores(GameState& state, ScoreStore& store, Sounds& sounds, QObject* parent = nullptr);
+
+    HighForm& highform() { return m_form.get(); }
+    bool isLoaded() const { return m_form.isLoaded(); }
+
+    void intoform();
+    void supload();
+    void setpos() { highform().setpos(); }
+
+    // The main window's HIGH SCORE button.
+    void highScoreClicked();
+
+private:
+    HighForm* load();
+    void okClicked();
+
+    GameState& m_state;
+    ScoreStore& m_store;
+    Sounds& m_sounds;
+    FormSlot<HighForm> m_form;
+};
+
+} // namespace zunpo

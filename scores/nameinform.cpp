@@ -1,0 +1,34 @@
+#include "nameinform.h"
+
+#include "app/captions.h"
+#include "app/fonts.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <limits>
+
+namespace zunpo {
+
+NameInForm::NameInForm(QWidget* parent)
+    : Form(QStringLiteral("CONGRATULATION"), QSize(183, 67), parent)
+{
+    setObjectName(QStringLiteral("nameinform"));
+    makeLabel(this, QStringLiteral("Label1"), QStringLiteral("ハイスコアだ！ 名前入れてね"),
+              QRect(16, 0, 153, 17), fonts::gothic(9, false));
+    m_text1 = new QLineEdit(this);
+    m_text1->setObjectName(QStringLiteral("Text1"));
+    m_text1->setGeometry(40, 24, 105, 18);
+    m_text1->setMaxLength(std::numeric_limits<int>::max());
+    m_text1->setFont(fonts::gothic(9, false));
+    m_command1 = addButton(QStringLiteral("command1"), QStringLiteral("OK"), QRect(56, 48, 73, 17));
+    m_command1->setEnabled(false);
+    // The text box comes first in the tab order, so it has the focus on opening.
+    setTabOrder(m_text1, m_command1);
+    m_text1->setFocus();
+    connect(m_text1, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_command1->setEnabled(!text.isEmpty()); });
+    connect(m_command1, &QPushButton::clicked, this, &NameInForm::okClicked);
+}
+
+} // namespace zunpo

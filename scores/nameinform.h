@@ -1,0 +1,28 @@
+#pragma once
+
+#include "app/form.h"
+
+class QLineEdit;
+class QPushButton;
+
+namespace zunpo {
+
+// The name entry after a qualifying game. OK can be pressed only while a name
+// is typed; Enter in the text box does not press it.
+class NameInForm : public Form {
+    Q_OBJECT
+public:
+    explicit NameInForm(QWidget* parent = nullptr);
+
+    QLineEdit* text1() const { return m_text1; }
+    QPushButton* command1() const { return m_command1; }
+
+signals:
+    void okClicked();
+
+private:
+    QLineEdit* m_text1 = nullptr;
+    QPushButton* m_command1 = nullptr;
+};
+
+} // namespace zunpo

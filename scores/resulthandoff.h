@@ -1,0 +1,39 @@
+#pragma once
+
+#include "app/formslot.h"
+#include "scores/nameinform.h"
+
+#include <QObject>
+
+namespace zunpo {
+
+struct GameState;
+class HighScores;
+class Sounds;
+
+// What the end of a game does with its tally: raised by one, it is compared with
+// the third stored score; beating it asks for a name, which goes into the table.
+class ResultHandOff : public QObject {
+    Q_OBJECT
+public:
+    ResultHandOff(GameState& state, HighScores& highScores, Sounds& sounds,
+                  QObject* parent = nullptr);
+
+    NameInForm& nameinform() { return m_form.get(); }
+    bool isLoaded() const { return m_form.isLoaded(); }
+    void setpos() { nameinform().setpos(); }
+
+    // Returns when the name entry, and the table it leads to, are closed.
+    void handOff();
+
+private:
+    NameInForm* load();
+    void okClicked();
+
+    GameState& m_state;
+    HighScores& m_highScores;
+    Sounds& m_sounds;
+    FormSlot<NameInForm> m_form;
+};
+
+} // namespace zunpo

@@ -1,0 +1,65 @@
+#include "scorestore.h"
+
+#include <QSettings>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+#include <vector>
+
+namespace zunpo {
+
+namespace {
+const QString Section = QStringLiteral("setting");
+
+// A hand-edited value with bare commas comes back as a list; it was one string.
+QString asText(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(QStringLiteral(", "));
+    return value.toString();
+}
+} // namespace
+
+ScoreStore::ScoreStore(QString filePath) : m_filePath(std::move(filePath)) {}
+
+QString ScoreStore::userFilePath()
+{
+    return QSettings(QStringLiteral("zunpo"), QStringLiteral("zunpo")).fileName();
+}
+
+QString ScoreStore::read(const QString& key, const QString& fallback) const
+{
+    QSettings settings(m_filePath, QSettings::IniFormat);
+    settings.beginGroup(Section);
+    if (!settings.contains(key))
+        return fallback;
+    return asText(settings.value(key));
+}
+
+bool ScoreStore::write(const Writes& writes)
+{
+    QSettings settings(m_filePath, QSettings::IniFormat);
+    settings.beginGroup(Section);
+    std::vector<std::optional<QVariant>> before;
+    before.reserve(static_cast<size_t>(writes.size()));
+    for (const auto& [key, value] : writes) {
+        before.push_back(settings.contains(key) ? std::optional(settings.value(key)) : std::nullopt);
+        settings.setValue(key, value);
+    }
+    settings.sync();
+    if (settings.status() == QSettings::NoError)
+        return true;
+    // Qt keeps values it could not save in a cache that every later reader in this
+    // process sees; put the old ones back so nobody is shown an entry that is not on disk.
+    for (qsizetype i = writes.size() - 1; i >= 0; --i) {
+        const auto& old = before[static_cast<size_t>(i)];
+        if (old)
+            settings.setValue(writes[i].first, *old);
+        else
+            settings.remove(writes[i].first);
+    }
+    return false;
+}
+
+} // namespace zunpo

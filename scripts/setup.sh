@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs what Zunpo needs to build, run and test on Debian 12.
+# Safe to run again: it installs only the packages that are missing.
+set -euo pipefail
+
+build_packages=(
+  build-essential cmake pkg-config
+  qt6-base-dev qt6-qpa-plugins libgl-dev
+  libpulse-dev libsndfile1-dev libcanberra-dev
+)
+run_packages=(
+  libcanberra-pulse sound-theme-freedesktop
+  fonts-ipafont-gothic fonts-motoya-l-maruberi
+)
+test_packages=(
+  xvfb xdotool x11-utils imagemagick
+  pulseaudio pulseaudio-utils sox openbox
+)
+
+wanted=("${build_packages[@]}" "${run_packages[@]}")
+if [ "${1:-}" = "--test" ]; then
+  wanted+=("${test_packages[@]}")
+fi
+
+missing=()
+for pkg in "${wanted[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$pkg")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+  sudo=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -q
+"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

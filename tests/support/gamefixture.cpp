@@ -1,0 +1,45 @@
+#include "gamefixture.h"
+
+#include "app/programend.h"
+
+#include <QCoreApplication>
+#include <QTest>
+#include <QWindow>
+
+GameFixture::GameFixture()
+{
+    zunpo::setProgramEnding(false);
+    m_game = std::make_unique<zunpo::Zunpo>(sound, QStringLiteral("/opt/zunpo"), scoreFile());
+    control().setEventPump([this] {
+        ++pumpPasses;
+        if (duringPump)
+            duringPump();
+    });
+    control().setProgramEnd([this] {
+        ++programEnds;
+        zunpo::setProgramEnding(true);
+    });
+    // A fixed seed after the clock seeding at load, so every run draws the same kinds.
+    m_game->random().seed(20261220);
+}
+
+GameFixture::~GameFixture()
+{
+    m_game.reset();
+    zunpo::setProgramEnding(false);
+}
+
+void GameFixture::showMain()
+{
+    mainform().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&mainform()));
+}
+
+void GameFixture::startGame() { control().start(); }
+
+void GameFixture::clickMain(QPoint point)
+{
+    QTest::mouseClick(mainform().windowHandle(), Qt::LeftButton, {}, point);
+}
+
+QWidget* GameFixture::controlAt(QPoint point) { return mainform().childAt(point); }

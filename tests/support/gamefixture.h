@@ -1,0 +1,47 @@
+#pragma once
+
+#include "app/zunpo.h"
+#include "support/recordingsound.h"
+
+#include <QPoint>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class QWidget;
+
+// The whole game with every window, a sound double that records what plays,
+// a score file in a temporary folder and an event pump the test can count.
+// The program end is recorded instead of ending the test.
+struct GameFixture {
+    GameFixture();
+    ~GameFixture();
+
+    zunpo::Zunpo& game() { return *m_game; }
+    zunpo::MainForm& mainform() { return m_game->mainform(); }
+    zunpo::GameControl& control() { return m_game->control(); }
+    zunpo::GameState& state() { return m_game->state(); }
+    QString scoreFile() const { return m_dir.filePath(QStringLiteral("zunpo.conf")); }
+
+    // Shows the main window and waits until it is exposed.
+    void showMain();
+
+    // START, with its whole pause run through the counting pump.
+    void startGame();
+
+    // A press and release at a point of the main window's client area: the toolkit's
+    // hit-testing decides which control gets it, as with a real pointer.
+    void clickMain(QPoint point);
+
+    // The control a click at a point of the main window reaches.
+    QWidget* controlAt(QPoint point);
+
+    RecordingSound sound;
+    int pumpPasses = 0;
+    int programEnds = 0;
+    std::function<void()> duringPump; // runs on each pump pass, for events "during the pause"
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<zunpo::Zunpo> m_game;
+};

@@ -1,0 +1,22 @@
+# Support code shared by the tests: a sound double and a fixture that builds the game.
+add_library(zunpo_testsupport STATIC
+    tests/support/recordingsound.h
+    tests/support/scriptedrandom.h
+    tests/support/gamefixture.h tests/support/gamefixture.cpp
+)
+target_link_libraries(zunpo_testsupport PUBLIC zunpo_core Qt6::Test)
+target_include_directories(zunpo_testsupport PUBLIC ${CMAKE_SOURCE_DIR}/tests)
+
+# A Qt Test program, run headless on a 1024 x 768 screen without window frames,
+# with its own empty configuration folder so no test touches the player's scores.
+function(zunpo_add_test name)
+    add_executable(${name} ${ARGN})
+    target_link_libraries(${name} PRIVATE zunpo_testsupport)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES
+        LABELS unit
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_SOURCE_DIR}/tests/support/offscreen.json;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config/${name};PULSE_SERVER=unix:/nonexistent/zunpo-test")
+endfunction()
+
+zunpo_add_test(tst_lanes tests/tst_lanes.cpp)
+zunpo_add_test(tst_platerow tests/tst_platerow.cpp)
