@@ -16,7 +16,6 @@ Form::Form(const QString& caption, QSize clientSize, QWidget* parent)
 {
     setWindowTitle(caption);
     setFixedSize(clientSize);
-    setAttribute(Qt::WA_DeleteOnClose);
 }
 
 void Form::showModal()
@@ -58,8 +57,11 @@ void Form::keyPressEvent(QKeyEvent* event)
 
 void Form::closeEvent(QCloseEvent* event)
 {
+    // Not Qt::WA_DeleteOnClose: a modal showing would then destroy the window
+    // when it is merely hidden by its OK button.
     emit unloading();
     QDialog::closeEvent(event);
+    deleteLater();
 }
 
 void Form::moveEvent(QMoveEvent* event)

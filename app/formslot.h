@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 
@@ -11,18 +12,19 @@ namespace zunpo {
 template <class F> class FormSlot {
 public:
     explicit FormSlot(std::function<F*()> load) : m_load(std::move(load)) {}
-    ~FormSlot() { delete m_form; }
+    ~FormSlot() { delete m_form.data(); }
     FormSlot(const FormSlot&) = delete;
     FormSlot& operator=(const FormSlot&) = delete;
 
-    bool isLoaded() const { return m_form != nullptr; }
+    bool isLoaded() const { return !m_form.isNull(); }
     F* loaded() const { return m_form; }
 
     F& get()
     {
         if (!m_form) {
-            m_form = m_load();
-            QObject::connect(m_form, &F::unloading, m_form, [this, form = m_form] {
+            F* form = m_load();
+            m_form = form;
+            QObject::connect(form, &F::unloading, form, [this, form] {
                 if (m_form == form)
                     m_form = nullptr;
             });
@@ -32,7 +34,7 @@ public:
 
 private:
     std::function<F*()> m_load;
-    F* m_form = nullptr;
+    QPointer<F> m_form;
 };
 
 } // namespace zunpo

@@ -27,6 +27,7 @@ public:
     ImageControl* sushi(int lane) const { return m_sushi[lane]; }
     ImageControl* schip(int slot) const { return m_schip[slot]; }
     ImageControl* neta(int kind) const { return m_neta[kind]; }
+    ImageControl* ori() const { return m_ori; }
     ImageControl* targetpic() const { return m_targetpic; }
     QLabel* timebox() const { return m_timebox; }
     QPushButton* command(int number) const { return m_command[number]; }

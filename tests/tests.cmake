@@ -7,6 +7,10 @@ add_library(zunpo_testsupport STATIC
 target_link_libraries(zunpo_testsupport PUBLIC zunpo_core Qt6::Test)
 target_include_directories(zunpo_testsupport PUBLIC ${CMAKE_SOURCE_DIR}/tests)
 
+# Qt wants a private runtime folder; the tests get one of their own.
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-runtime)
+file(CHMOD ${CMAKE_BINARY_DIR}/test-runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+
 # A Qt Test program, run headless on a 1024 x 768 screen without window frames,
 # with its own empty configuration folder so no test touches the player's scores.
 function(zunpo_add_test name)
@@ -15,8 +19,11 @@ function(zunpo_add_test name)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
         LABELS unit
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_SOURCE_DIR}/tests/support/offscreen.json;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config/${name};PULSE_SERVER=unix:/nonexistent/zunpo-test")
+        TIMEOUT 120
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_SOURCE_DIR}/tests/support/offscreen.json;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config/${name};XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-runtime;PULSE_SERVER=unix:/nonexistent/zunpo-test")
 endfunction()
 
 zunpo_add_test(tst_lanes tests/tst_lanes.cpp)
 zunpo_add_test(tst_platerow tests/tst_platerow.cpp)
+zunpo_add_test(tst_mainform tests/tst_mainform.cpp)
+zunpo_add_test(tst_catching tests/tst_catching.cpp)

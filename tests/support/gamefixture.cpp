@@ -2,7 +2,9 @@
 
 #include "app/programend.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QTest>
 #include <QWindow>
 
@@ -43,3 +45,27 @@ void GameFixture::clickMain(QPoint point)
 }
 
 QWidget* GameFixture::controlAt(QPoint point) { return mainform().childAt(point); }
+
+void GameFixture::onModal(const QString& name, std::function<void(QWidget*)> action)
+{
+    auto* poll = new QTimer;
+    auto* clock = new QElapsedTimer;
+    clock->start();
+    QObject::connect(poll, &QTimer::timeout, poll, [this, poll, clock, name, action] {
+        QWidget* modal = QApplication::activeModalWidget();
+        const bool found = modal && modal->isVisible() && modal->objectName() == name;
+        if (!found && clock->elapsed() < 5000)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        delete clock;
+        if (found) {
+            action(modal);
+        } else {
+            ++modalMisses;
+            if (modal) // unblock the test rather than hang it
+                modal->hide();
+        }
+    });
+    poll->start(5);
+}

@@ -36,7 +36,13 @@ struct GameFixture {
     // The control a click at a point of the main window reaches.
     QWidget* controlAt(QPoint point);
 
+    // Runs an action inside the next modal window of that name once it shows,
+    // so a test can work a window whose showing blocks the test's own call.
+    // A window that never shows within five seconds counts in modalMisses.
+    void onModal(const QString& name, std::function<void(QWidget*)> action);
+
     RecordingSound sound;
+    int modalMisses = 0;
     int pumpPasses = 0;
     int programEnds = 0;
     std::function<void()> duringPump; // runs on each pump pass, for events "during the pause"

@@ -1,0 +1,318 @@
+// The main window as a player meets it: where every control sits, which one a
+// click at a point reaches, and a whole timed game from START to the end.
+#include "app/imagecontrol.h"
+#include "support/gamefixture.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QWindow>
+
+using namespace zunpo;
+
+class TestMainForm : public QObject {
+    Q_OBJECT
+private slots:
+    void window();
+    void controls_data();
+    void controls();
+    void clickReaches_data();
+    void clickReaches();
+    void startRunsItsStepsInOrder();
+    void countdownEndsTheGame();
+    void nextGameResumesLanesWhereTheyStopped();
+    void endDuringPauseEndsEverything();
+    void closeBoxEndsWithoutClick();
+    void windowsOpenDuringPause();
+};
+
+void TestMainForm::window()
+{
+    GameFixture f;
+    f.showMain();
+    MainForm& w = f.mainform();
+    QCOMPARE(w.windowTitle(), QStringLiteral("Zunpo"));
+    QCOMPARE(w.geometry(), QRect(152, 201, 344, 176));
+    QCOMPARE(w.minimumSize(), QSize(344, 176));
+    QCOMPARE(w.maximumSize(), QSize(344, 176));
+    const Qt::WindowFlags flags = w.windowFlags();
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    const QList<QSize> iconSizes = w.windowIcon().availableSizes();
+    QVERIFY(iconSizes.contains(QSize(32, 32)));
+    QVERIFY(iconSizes.contains(QSize(16, 16)));
+    for (int kind = 1; kind <= 9; ++kind) {
+        QVERIFY(w.neta(kind)->isHidden());
+        QCOMPARE(w.neta(kind)->picture().size(), QSize(32, 32));
+        QVERIFY(!QRect(0, 0, 344, 176).intersects(w.neta(kind)->geometry()));
+    }
+}
+
+void TestMainForm::controls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::newRow("Label2") << "Label2" << QRect(160, 0, 65, 17);
+    QTest::newRow("Label5") << "Label5" << QRect(232, 0, 41, 17);
+    QTest::newRow("Picture2") << "Picture2" << QRect(160, 16, 65, 33);
+    QTest::newRow("Picture5") << "Picture5" << QRect(232, 16, 41, 33);
+    QTest::newRow("Image4") << "Image4" << QRect(275, 0, 64, 64);
+    QTest::newRow("Command1") << "Command1" << QRect(160, 72, 177, 17);
+    QTest::newRow("Command2") << "Command2" << QRect(160, 88, 177, 17);
+    QTest::newRow("Command4") << "Command4" << QRect(160, 104, 177, 17);
+    QTest::newRow("Command3") << "Command3" << QRect(160, 120, 177, 17);
+    QTest::newRow("Picture1") << "Picture1" << QRect(0, 0, 153, 153);
+    QTest::newRow("Picture4") << "Picture4" << QRect(0, 152, 345, 25);
+    QTest::newRow("targetpic") << "targetpic" << QRect(15, -1, 32, 32);
+    QTest::newRow("timebox") << "timebox" << QRect(0, 0, 33, 25);
+    QTest::newRow("schip(1)") << "schip(1)" << QRect(0, 0, 17, 17);
+    QTest::newRow("schip(11)") << "schip(11)" << QRect(160, 0, 17, 17);
+    QTest::newRow("schip(20)") << "schip(20)" << QRect(304, 0, 17, 17);
+    QTest::newRow("Image2(0)") << "Image2(0)" << QRect(8, 32, 32, 32);
+    QTest::newRow("Image2(8)") << "Image2(8)" << QRect(104, 128, 32, 32);
+    QTest::newRow("Image3(1)") << "Image3(1)" << QRect(56, 64, 32, 32);
+    QTest::newRow("sushi(4)") << "sushi(4)" << QRect(8, 128, 32, 32);
+    QTest::newRow("sushi(5)") << "sushi(5)" << QRect(104, 128, 32, 32);
+    QTest::newRow("sushi(7)") << "sushi(7)" << QRect(56, 32, 32, 32);
+}
+
+void TestMainForm::controls()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    GameFixture f;
+    auto* control = f.mainform().findChild<QWidget*>(name);
+    QVERIFY2(control, qPrintable(name));
+    QCOMPARE(control->geometry(), geometry);
+}
+
+void TestMainForm::clickReaches_data()
+{
+    QTest::addColumn<int>("lane");   // a lane to raise first, 0 for none
+    QTest::addColumn<int>("raised"); // by how many pixels
+    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<QString>("reaches");
+
+    QTest::newRow("empty field") << 0 << 0 << QPoint(2, 2) << "Picture1";
+    QTest::newRow("top hole above its cover") << 0 << 0 << QPoint(20, 20) << "Image1(0)";
+    QTest::newRow("resting piece is behind its cover") << 0 << 0 << QPoint(20, 40) << "Image2(0)";
+    QTest::newRow("middle cover") << 0 << 0 << QPoint(70, 90) << "Image2(4)";
+    QTest::newRow("bottom cover above the field's edge") << 0 << 0 << QPoint(120, 150) << "Image2(8)";
+    QTest::newRow("plate row in front of the field") << 0 << 0 << QPoint(20, 152) << "schip(2)";
+    QTest::newRow("plates overlap, the higher in front") << 0 << 0 << QPoint(16, 160) << "schip(2)";
+    QTest::newRow("slot 20 behind slot 19") << 0 << 0 << QPoint(304, 160) << "schip(19)";
+    QTest::newRow("slot 20") << 0 << 0 << QPoint(310, 160) << "schip(20)";
+    QTest::newRow("plate row past the plates") << 0 << 0 << QPoint(330, 170) << "Picture4";
+    QTest::newRow("target picture") << 0 << 0 << QPoint(190, 30) << "targetpic";
+    QTest::newRow("target box") << 0 << 0 << QPoint(162, 30) << "Picture2";
+    QTest::newRow("time box") << 0 << 0 << QPoint(250, 10 + 16) << "timebox";
+    QTest::newRow("START") << 0 << 0 << QPoint(200, 80) << "Command1";
+    QTest::newRow("END") << 0 << 0 << QPoint(200, 130) << "Command3";
+    QTest::newRow("logo") << 0 << 0 << QPoint(300, 30) << "Image4";
+
+    QTest::newRow("top piece up 8: its top rows") << 9 << 8 << QPoint(20, 24) << "sushi(9)";
+    QTest::newRow("top piece up 8: its last row") << 9 << 8 << QPoint(20, 31) << "sushi(9)";
+    QTest::newRow("top piece up 8: below is its cover") << 9 << 8 << QPoint(20, 32) << "Image2(0)";
+    QTest::newRow("top piece up 32: top edge") << 7 << 32 << QPoint(60, 0) << "sushi(7)";
+    QTest::newRow("top piece up 32: over the hole") << 7 << 32 << QPoint(70, 20) << "sushi(7)";
+    QTest::newRow("middle piece up 32 over the top cover") << 2 << 32 << QPoint(70, 50) << "sushi(2)";
+    QTest::newRow("middle piece up 8") << 3 << 8 << QPoint(120, 75) << "sushi(3)";
+    QTest::newRow("bottom piece up 32 over the middle cover") << 4 << 32 << QPoint(20, 100) << "sushi(4)";
+    QTest::newRow("bottom piece up 32: whole") << 6 << 32 << QPoint(70, 127) << "sushi(6)";
+    QTest::newRow("bottom piece up 8") << 5 << 8 << QPoint(120, 121) << "sushi(5)";
+}
+
+void TestMainForm::clickReaches()
+{
+    QFETCH(int, lane);
+    QFETCH(int, raised);
+    QFETCH(QPoint, point);
+    QFETCH(QString, reaches);
+    GameFixture f;
+    f.showMain();
+    if (lane) {
+        for (int tick = 0; tick < 1 + raised / 8; ++tick)
+            f.control().stimer(lane).fire();
+        QCOMPARE(f.mainform().sushi(lane)->y(), restLine(lane) - raised);
+    }
+    QWidget* hit = f.controlAt(point);
+    QVERIFY(hit);
+    QCOMPARE(hit->objectName(), reaches);
+}
+
+void TestMainForm::startRunsItsStepsInOrder()
+{
+    GameFixture f;
+    f.showMain();
+    MainForm& w = f.mainform();
+    GameControl& c = f.control();
+    f.state().getcount = 7;
+    w.schip(3)->setPicture(w.neta(1)->picture());
+
+    bool checkedPause = false;
+    f.duringPump = [&] {
+        if (checkedPause)
+            return;
+        checkedPause = true;
+        QCOMPARE(f.sound.played, QStringList{"click.wav"});
+        QCOMPARE(int(f.state().getcount), 0);
+        QVERIFY(w.schip(3)->picture().isNull());
+        QVERIFY(!w.command(1)->isEnabled());
+        QVERIFY(c.ttimer().isEnabled());
+        QVERIFY(!c.stimer(1).isEnabled());
+        QVERIFY(!c.timetimer().isEnabled());
+        QVERIFY(w.timebox()->text().isEmpty());
+        QCOMPARE(w.cursor().shape(), Qt::ArrowCursor);
+    };
+    QTest::mouseClick(w.command(1), Qt::LeftButton);
+
+    QVERIFY(checkedPause);
+    QCOMPARE(f.pumpPasses, GameControl::PausePasses);
+    QCOMPARE(f.sound.played, (QStringList{"click.wav", "start.wav"}));
+    QCOMPARE(f.sound.paths.first(), QStringLiteral("/opt/zunpo/click.wav"));
+    for (int lane = 1; lane <= 9; ++lane)
+        QVERIFY(c.stimer(lane).isEnabled());
+    QVERIFY(c.timetimer().isEnabled());
+    QCOMPARE(int(f.state().timeleft), 60);
+    QCOMPARE(w.timebox()->text(), QStringLiteral("60"));
+    QCOMPARE(w.cursor().shape(), Qt::BitmapCursor);
+    QCOMPARE(w.cursor().hotSpot(), QPoint(3, 30));
+    QCOMPARE(c.stimer(1).interval(), 300);
+    QCOMPARE(c.ttimer().interval(), 3000);
+    QCOMPARE(c.timetimer().interval(), 1000);
+
+    // START is disabled for the whole game.
+    QTest::mouseClick(w.command(1), Qt::LeftButton);
+    QCOMPARE(f.sound.played.size(), 2);
+}
+
+void TestMainForm::countdownEndsTheGame()
+{
+    GameFixture f;
+    f.showMain();
+    MainForm& w = f.mainform();
+    GameControl& c = f.control();
+    f.startGame();
+    for (int lane = 1; lane <= 9; ++lane)
+        for (int tick = 0; tick < 3; ++tick)
+            c.stimer(lane).fire();
+    c.ttimer().fire();
+    QVERIFY(!w.sushi(1)->picture().isNull());
+    QVERIFY(!w.targetpic()->picture().isNull());
+    const int target = f.state().target;
+
+    for (int second = 59; second >= 1; --second) {
+        c.timetimer().fire();
+        QCOMPARE(w.timebox()->text(), QString::number(second));
+        QVERIFY(!w.command(1)->isEnabled());
+    }
+    f.sound.clear();
+    f.state().getcount = 4;
+    bool asked = false;
+    f.onModal(QStringLiteral("nameinform"), [&](QWidget* window) {
+        asked = true;
+        window->close(); // the close box: the result is lost
+    });
+    c.timetimer().fire(); // the last second: on a fresh store the hand-off asks for a name
+    QVERIFY(asked);
+
+    QCOMPARE(w.timebox()->text(), QString());
+    QVERIFY(!c.ttimer().isEnabled());
+    QVERIFY(!c.timetimer().isEnabled());
+    for (int lane = 1; lane <= 9; ++lane) {
+        QVERIFY(!c.stimer(lane).isEnabled());
+        QVERIFY(w.sushi(lane)->picture().isNull());
+        QCOMPARE(w.sushi(lane)->y(), restLine(lane) - 16); // left where it stopped
+    }
+    QVERIFY(w.targetpic()->picture().isNull());
+    QCOMPARE(int(f.state().target), target); // never reset
+    QCOMPARE(w.cursor().shape(), Qt::ArrowCursor);
+    QVERIFY(w.command(1)->isEnabled());
+    QCOMPARE(int(f.state().getcount), 5); // raised by the hand-off
+    QCOMPARE(f.sound.played, QStringList{"claps.wav"});
+}
+
+void TestMainForm::nextGameResumesLanesWhereTheyStopped()
+{
+    GameFixture f;
+    f.showMain();
+    GameControl& c = f.control();
+    f.startGame();
+    for (int tick = 0; tick < 4; ++tick)
+        c.stimer(2).fire(); // state 4, 24 up
+    f.state().timeleft = 1;
+    f.state().hscore[3] = 1000; // no name entry
+    c.timetimer().fire();
+    const int kind = f.game().control().game().field().piece(2).kind;
+    QVERIFY(kind != 0);
+
+    f.startGame();
+    QCOMPARE(int(f.state().sstate[2]), 4);
+    QCOMPARE(f.mainform().sushi(2)->y(), 80 - 24);
+    QVERIFY(f.mainform().sushi(2)->picture().isNull()); // invisible until it draws again
+    c.stimer(2).fire();
+    QCOMPARE(f.mainform().sushi(2)->y(), 80 - 32);
+    QVERIFY(f.mainform().sushi(2)->picture().isNull());
+}
+
+void TestMainForm::endDuringPauseEndsEverything()
+{
+    GameFixture f;
+    f.showMain();
+    GameControl& c = f.control();
+    int passesAtEnd = 0;
+    f.duringPump = [&] {
+        if (f.pumpPasses == 100) {
+            QTest::mouseClick(f.mainform().command(3), Qt::LeftButton);
+            passesAtEnd = f.pumpPasses;
+        }
+    };
+    f.startGame();
+    QCOMPARE(f.programEnds, 1);
+    QCOMPARE(f.pumpPasses, passesAtEnd); // the pause stops at once
+    QCOMPARE(f.sound.played, (QStringList{"click.wav", "click.wav"}));
+    QVERIFY(!c.ttimer().isEnabled());
+    QVERIFY(!c.timetimer().isEnabled());
+    for (int lane = 1; lane <= 9; ++lane)
+        QVERIFY(!c.stimer(lane).isEnabled());
+    QVERIFY(f.mainform().timebox()->text().isEmpty());
+    QCOMPARE(f.mainform().cursor().shape(), Qt::ArrowCursor);
+}
+
+void TestMainForm::closeBoxEndsWithoutClick()
+{
+    GameFixture f;
+    f.showMain();
+    f.startGame();
+    f.sound.clear();
+    f.mainform().close();
+    QCOMPARE(f.programEnds, 1);
+    QVERIFY(f.sound.played.isEmpty());
+    QVERIFY(!f.control().timetimer().isEnabled());
+    QVERIFY(!f.control().stimer(5).isEnabled());
+}
+
+void TestMainForm::windowsOpenDuringPause()
+{
+    GameFixture f;
+    f.showMain();
+    bool opened = false;
+    f.duringPump = [&] {
+        if (f.pumpPasses != 10)
+            return;
+        f.onModal(QStringLiteral("highform"), [&](QWidget*) {
+            opened = true;
+            QTest::mouseClick(f.game().highScores().highform().okButton(), Qt::LeftButton);
+        });
+        QTest::mouseClick(f.mainform().command(2), Qt::LeftButton);
+    };
+    f.startGame();
+    QVERIFY(opened);
+    QCOMPARE(f.pumpPasses, GameControl::PausePasses);
+    QCOMPARE(f.sound.played, (QStringList{"click.wav", "click.wav", "click.wav", "start.wav"}));
+    QVERIFY(f.control().timetimer().isEnabled());
+}
+
+QTEST_MAIN(TestMainForm)
+#include "tst_mainform.moc"
