@@ -1,0 +1,262 @@
+// The score table in the settings store: where a new result goes, how stored
+// values read back, and that a refused write loses nothing and shows no lie.
+#include "app/gamestate.h"
+#include "scores/highscores.h"
+#include "scores/scoretable.h"
+#include "support/recordingsound.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace zunpo;
+
+namespace {
+struct Entry {
+    QString name;
+    int score;
+    bool operator==(const Entry&) const = default;
+};
+using Table = QList<Entry>;
+
+char* toString(const Entry& entry)
+{
+    return qstrdup(qPrintable(QStringLiteral("%1 %2").arg(entry.name).arg(entry.score)));
+}
+
+Table tableOf(const GameState& state)
+{
+    return {{state.hname[1], state.hscore[1]},
+            {state.hname[2], state.hscore[2]},
+            {state.hname[3], state.hscore[3]}};
+}
+
+void storeTable(ScoreStore& store, const Table& table)
+{
+    ScoreStore::Writes writes;
+    for (int rank = 1; rank <= 3; ++rank) {
+        writes.append({QStringLiteral("pname%1").arg(rank), table[rank - 1].name});
+        writes.append({QStringLiteral("pscore%1").arg(rank), QString::number(table[rank - 1].score)});
+    }
+    QVERIFY(store.write(writes));
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// Files may grow to no more than a byte while this lives: every write of the
+// table fails the way a full disk fails it, even for root.
+struct DiskFull {
+    DiskFull()
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit tiny = m_saved;
+        tiny.rlim_cur = 1;
+        setrlimit(RLIMIT_FSIZE, &tiny);
+    }
+    ~DiskFull()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    rlimit m_saved{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+} // namespace
+
+Q_DECLARE_METATYPE(Table)
+
+class TestScores : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void placing_data();
+    void placing();
+    void storedScores_data();
+    void storedScores();
+    void namesRoundTrip_data();
+    void namesRoundTrip();
+    void handEditedListReadsAsText();
+    void refusedWriteKeepsTheOldTable();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_file;
+};
+
+void TestScores::init()
+{
+    static int n = 0;
+    m_file = m_dir.filePath(QStringLiteral("zunpo%1.conf").arg(++n));
+}
+
+void TestScores::placing_data()
+{
+    QTest::addColumn<Table>("stored"); // empty for a fresh store
+    QTest::addColumn<int>("score");
+    QTest::addColumn<Table>("after");
+    const Table stored = {{"A", 10}, {"B", 5}, {"C", 3}};
+    const Table nothing = {{"NOTHING", 0}, {"NOTHING", 0}, {"NOTHING", 0}};
+    QTest::newRow("first game on a fresh store") << Table{} << 1 << Table{{"new", 1}, nothing[0], nothing[0]};
+    QTest::newRow("fresh store, new 0 ties all") << Table{} << 0 << Table{{"new", 0}, nothing[0], nothing[0]};
+    QTest::newRow("below the table") << stored << 2 << stored;
+    QTest::newRow("equal to third goes above it") << stored << 3 << Table{{"A", 10}, {"B", 5}, {"new", 3}};
+    QTest::newRow("third place") << stored << 4 << Table{{"A", 10}, {"B", 5}, {"new", 4}};
+    QTest::newRow("equal to second goes above it") << stored << 5 << Table{{"A", 10}, {"new", 5}, {"B", 5}};
+    QTest::newRow("second place") << stored << 9 << Table{{"A", 10}, {"new", 9}, {"B", 5}};
+    QTest::newRow("equal to first goes above it") << stored << 10 << Table{{"new", 10}, {"A", 10}, {"B", 5}};
+    QTest::newRow("first place") << stored << 40 << Table{{"new", 40}, {"A", 10}, {"B", 5}};
+    QTest::newRow("negative table") << Table{{"A", -1}, {"B", -2}, {"C", -3}} << -3
+                                    << Table{{"A", -1}, {"B", -2}, {"new", -3}};
+}
+
+void TestScores::placing()
+{
+    QFETCH(Table, stored);
+    QFETCH(int, score);
+    QFETCH(Table, after);
+    ScoreStore store(m_file);
+    if (!stored.isEmpty())
+        storeTable(store, stored);
+    GameState state;
+    readScoreTable(store, state);
+    state.getcount = static_cast<qint16>(score);
+    state.newname = QStringLiteral("new");
+
+    const ScoreStore::Writes writes = placeResult(state);
+    QVERIFY(store.write(writes));
+    GameState reread;
+    readScoreTable(ScoreStore(m_file), reread);
+    QCOMPARE(tableOf(reread), after);
+    // Every value is stored as text, scores in decimal.
+    for (const auto& [key, value] : writes)
+        if (key.startsWith(QStringLiteral("pscore")))
+            QCOMPARE(value, QString::number(value.toInt()));
+}
+
+void TestScores::storedScores_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("score");
+    QTest::newRow("plain") << QByteArray("12") << 12;
+    QTest::newRow("blanks around") << QByteArray("\"  7 \"") << 7;
+    QTest::newRow("plus sign") << QByteArray("+3") << 3;
+    QTest::newRow("negative") << QByteArray("-5") << -5;
+    QTest::newRow("largest") << QByteArray("32767") << 32767;
+    QTest::newRow("above the range") << QByteArray("32768") << 32767;
+    QTest::newRow("below the range") << QByteArray("-40000") << -32768;
+    QTest::newRow("past 64 bits") << QByteArray("99999999999999999999999") << 32767;
+    QTest::newRow("past 64 bits, negative") << QByteArray("-99999999999999999999999") << -32768;
+    QTest::newRow("2^31 does not wrap") << QByteArray("2147483648") << 32767;
+    QTest::newRow("word") << QByteArray("abc") << 0;
+    QTest::newRow("empty") << QByteArray("") << 0;
+    QTest::newRow("fraction") << QByteArray("3.9") << 0;
+    QTest::newRow("exponent") << QByteArray("1e3") << 0;
+    QTest::newRow("hex") << QByteArray("0x10") << 0;
+    QTest::newRow("full-width digits") << QByteArray("１２") << 0;
+    QTest::newRow("digits then text") << QByteArray("12abc") << 0;
+    QTest::newRow("only a sign") << QByteArray("-") << 0;
+}
+
+void TestScores::storedScores()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, score);
+    writeBytes(m_file, "[setting]\npname1=Hana\npscore1=" + text + "\npscore2=8\n");
+    ScoreStore store(m_file);
+    GameState state;
+    RecordingSound sound;
+    Sounds sounds(sound, QStringLiteral("/opt/zunpo"));
+    HighScores high(state, store, sounds);
+    high.intoform();
+    QCOMPARE(int(state.hscore[1]), score);
+    QCOMPARE(high.highform().pscore(1)->text(), QString::number(score));
+    // The rest of the table reads as it stands, and reading changed nothing on disk.
+    QCOMPARE(int(state.hscore[2]), 8);
+    QCOMPARE(state.hname[1], QStringLiteral("Hana"));
+    QCOMPARE(state.hname[2], QStringLiteral("NOTHING"));
+    QVERIFY(readBytes(m_file).contains("pscore1=" + text));
+}
+
+void TestScores::namesRoundTrip_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("markup") << "<b>bold</b> <img src=x>";
+    QTest::newRow("rich text link") << "<a href='http://x'>click</a>";
+    QTest::newRow("ini syntax") << "a=b; [setting] #c \\ \"q\"";
+    QTest::newRow("comma list") << "a, b, c";
+    QTest::newRow("new line") << "two\nlines";
+    QTest::newRow("blanks only") << "   ";
+    QTest::newRow("blanks around") << "  x  ";
+    QTest::newRow("empty") << "";
+    QTest::newRow("japanese and emoji") << "すし太郎🍣";
+    QTest::newRow("very long") << QString(20000, QLatin1Char('w'));
+    QTest::newRow("looks like a number") << "0042";
+}
+
+void TestScores::namesRoundTrip()
+{
+    QFETCH(QString, name);
+    ScoreStore store(m_file);
+    QVERIFY(store.write({{QStringLiteral("pname2"), name}}));
+    GameState state;
+    RecordingSound sound;
+    Sounds sounds(sound, QStringLiteral("/opt/zunpo"));
+    HighScores high(state, store, sounds);
+    high.intoform();
+    QCOMPARE(state.hname[2], name);
+    QLabel* label = high.highform().pname(2);
+    QCOMPARE(label->text(), name);
+    QCOMPARE(label->textFormat(), Qt::PlainText);
+}
+
+void TestScores::handEditedListReadsAsText()
+{
+    // Typed by hand without quotes, commas would otherwise split the name.
+    writeBytes(m_file, "[setting]\npname1=Ken, the great\n");
+    GameState state;
+    readScoreTable(ScoreStore(m_file), state);
+    QCOMPARE(state.hname[1], QStringLiteral("Ken, the great"));
+}
+
+void TestScores::refusedWriteKeepsTheOldTable()
+{
+    ScoreStore store(m_file);
+    storeTable(store, {{"A", 10}, {"B", 5}, {"C", 3}});
+    const QByteArray before = readBytes(m_file);
+    GameState state;
+    readScoreTable(store, state);
+    state.getcount = 50;
+    state.newname = QStringLiteral("lost");
+    {
+        DiskFull full;
+        QVERIFY(!store.write(placeResult(state)));
+    }
+    QCOMPARE(readBytes(m_file), before);
+    GameState reread;
+    readScoreTable(store, reread);
+    QCOMPARE(tableOf(reread), (Table{{"A", 10}, {"B", 5}, {"C", 3}}));
+    // Once the disk takes writes again the next result is stored as usual.
+    state.newname = QStringLiteral("later");
+    QVERIFY(store.write(placeResult(state)));
+    readScoreTable(ScoreStore(m_file), reread);
+    QCOMPARE(tableOf(reread), (Table{{"later", 50}, {"A", 10}, {"B", 5}}));
+}
+
+QTEST_MAIN(TestScores)
+#include "tst_scores.moc"
