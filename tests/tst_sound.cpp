@@ -33,8 +33,7 @@ namespace {
 
 // Where the build put the synthesised sounds: beside the test programs,
 // unless told otherwise.
-QString builtSoundDir()
-{
+QString builtSoundDir() {
     const QString fromEnvironment = qEnvironmentVariable("ZUNPO_SOUND_DIR");
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
@@ -45,16 +44,14 @@ QString builtSoundDir()
 #endif
 }
 
-QByteArray builtSound(const QString& name)
-{
+QByteArray builtSound(const QString& name) {
     QFile file(builtSoundDir() + QLatin1Char('/') + name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 enum class Encoding { Pcm = 1, Float = 3 };
 
-void putLE(QByteArray& out, quint64 value, int bytes)
-{
+void putLE(QByteArray& out, quint64 value, int bytes) {
     for (int i = 0; i < bytes; ++i)
         out.append(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
@@ -62,8 +59,7 @@ void putLE(QByteArray& out, quint64 value, int bytes)
 // A WAV file as other programs write them: the sample value of each
 // channel is a function of the frame, in [-1, 1] (or beyond, for float).
 QByteArray makeWav(Encoding encoding, int channels, int rate, int bits, qint64 frames,
-                   const std::function<double(qint64, int)>& value)
-{
+                   const std::function<double(qint64, int)>& value) {
     const int frameBytes = channels * bits / 8;
     const qint64 dataBytes = frames * frameBytes;
     QByteArray out;
@@ -99,24 +95,23 @@ QByteArray makeWav(Encoding encoding, int channels, int rate, int bits, qint64 f
     return out;
 }
 
-std::function<double(qint64, int)> levels(std::vector<double> perChannel)
-{
+std::function<double(qint64, int)> levels(std::vector<double> perChannel) {
     return [perChannel](qint64, int c) { return perChannel[static_cast<std::size_t>(c)]; };
 }
 
-QByteArray shortWav(double seconds, double level = 0.5)
-{
+QByteArray shortWav(double seconds, double level = 0.5) {
     return makeWav(Encoding::Pcm, 1, 44100, 16, std::llround(seconds * 44100), levels({level}));
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
+bool writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
            file.write(bytes) == bytes.size();
 }
 
-double sampleLevel(qint16 sample) { return sample / 32767.0; }
+double sampleLevel(qint16 sample) {
+    return sample / 32767.0;
+}
 
 constexpr double kAnyLevel = std::numeric_limits<double>::quiet_NaN();
 
@@ -136,8 +131,7 @@ public:
 // sound server frozen in a debugger or stuck on a dead device looks like.
 class SilentServer {
 public:
-    explicit SilentServer(const QString& path)
-    {
+    explicit SilentServer(const QString& path) {
         m_fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
@@ -147,8 +141,7 @@ public:
                       ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
                       ::listen(m_fd, 64) == 0;
     }
-    ~SilentServer()
-    {
+    ~SilentServer() {
         if (m_fd >= 0)
             ::close(m_fd);
     }
@@ -183,8 +176,7 @@ private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
 };
 
-void TestSound::initTestCase()
-{
+void TestSound::initTestCase() {
     QVERIFY(m_dir.isValid());
     // Keep libpulse and libcanberra off any real server on this machine.
     qputenv("PULSE_SERVER", "unix:/nonexistent/zunpo-test");
@@ -192,8 +184,7 @@ void TestSound::initTestCase()
     qunsetenv("DISPLAY");
 }
 
-void TestSound::decodesOrRefuses_data()
-{
+void TestSound::decodesOrRefuses_data() {
     QTest::addColumn<QString>("make"); // "file", "none" or "fifo"
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("playable");
@@ -207,19 +198,19 @@ void TestSound::decodesOrRefuses_data()
         double seconds;
     } built[] = {{"click.wav", 0.032}, {"claps.wav", 2.0}, {"start.wav", 1.0}, {"get.wav", 0.32}};
     for (const auto& b : built)
-        QTest::addRow("built %s", b.name)
-            << "file" << builtSound(QString::fromLatin1(b.name)) << true << b.seconds << kAnyLevel
-            << kAnyLevel;
+        QTest::addRow("built %s", b.name) << "file" << builtSound(QString::fromLatin1(b.name))
+                                          << true << b.seconds << kAnyLevel << kAnyLevel;
 
     const QString file = QStringLiteral("file");
     QTest::newRow("mono 22050 Hz 8-bit: duplicated, resampled")
-        << file << makeWav(Encoding::Pcm, 1, 22050, 8, 11025, levels({0.5})) << true << 0.5
-        << 0.5 << 0.5;
+        << file << makeWav(Encoding::Pcm, 1, 22050, 8, 11025, levels({0.5})) << true << 0.5 << 0.5
+        << 0.5;
     QTest::newRow("stereo 48000 Hz float")
         << file << makeWav(Encoding::Float, 2, 48000, 32, 24000, levels({0.25, -0.75})) << true
         << 0.5 << 0.25 << -0.75;
     QTest::newRow("6 channels: the first two")
-        << file << makeWav(Encoding::Pcm, 6, 44100, 16, 22050, levels({0.25, -0.5, 0.9, 0.9, 0.9, 0.9}))
+        << file
+        << makeWav(Encoding::Pcm, 6, 44100, 16, 22050, levels({0.25, -0.5, 0.9, 0.9, 0.9, 0.9}))
         << true << 0.5 << 0.25 << -0.5;
     QTest::newRow("stereo 96000 Hz 24-bit")
         << file << makeWav(Encoding::Pcm, 2, 96000, 24, 24000, levels({-0.25, 0.125})) << true
@@ -233,7 +224,8 @@ void TestSound::decodesOrRefuses_data()
     QTest::newRow("truncated WAV: the part that is there")
         << file << shortWav(1.0, -0.5).left(44 + 44100 / 2 + 1) << true << 0.25 << -0.5 << -0.5;
 
-    QTest::newRow("missing file") << "none" << QByteArray() << false << 0.0 << kAnyLevel << kAnyLevel;
+    QTest::newRow("missing file") << "none" << QByteArray() << false << 0.0 << kAnyLevel
+                                  << kAnyLevel;
     QTest::newRow("empty file") << file << QByteArray() << false << 0.0 << kAnyLevel << kAnyLevel;
     QTest::newRow("header only") << file << makeWav(Encoding::Pcm, 2, 44100, 16, 0, levels({0, 0}))
                                  << false << 0.0 << kAnyLevel << kAnyLevel;
@@ -245,8 +237,8 @@ void TestSound::decodesOrRefuses_data()
         c = static_cast<char>(noise() & 0xFF);
     QTest::newRow("random bytes") << file << randomBytes << false << 0.0 << kAnyLevel << kAnyLevel;
     // Reading a pipe would wait for a writer that never comes.
-    QTest::newRow("pipe named .wav") << "fifo" << QByteArray() << false << 0.0 << kAnyLevel
-                                     << kAnyLevel;
+    QTest::newRow("pipe named .wav")
+        << "fifo" << QByteArray() << false << 0.0 << kAnyLevel << kAnyLevel;
     QTest::newRow("longer than the server can queue")
         << file << makeWav(Encoding::Pcm, 1, 8000, 16, 8000 * 25, levels({0.5})) << false << 0.0
         << kAnyLevel << kAnyLevel;
@@ -256,8 +248,7 @@ void TestSound::decodesOrRefuses_data()
         << kAnyLevel;
 }
 
-void TestSound::decodesOrRefuses()
-{
+void TestSound::decodesOrRefuses() {
     QFETCH(QString, make);
     QFETCH(QByteArray, content);
     QFETCH(bool, playable);
@@ -295,8 +286,7 @@ void TestSound::decodesOrRefuses()
                  qPrintable(QString::number(clip->samples()[middle + 1])));
 }
 
-void TestSound::cacheRereadsOnlyChangedFiles_data()
-{
+void TestSound::cacheRereadsOnlyChangedFiles_data() {
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QByteArray>("after");
     QTest::addColumn<bool>("newerTime");
@@ -308,8 +298,7 @@ void TestSound::cacheRereadsOnlyChangedFiles_data()
     QTest::newRow("was a sound, now text") << shortWav(0.1) << QByteArray("no longer") << false;
 }
 
-void TestSound::cacheRereadsOnlyChangedFiles()
-{
+void TestSound::cacheRereadsOnlyChangedFiles() {
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, after);
     QFETCH(bool, newerTime);
@@ -337,8 +326,7 @@ void TestSound::cacheRereadsOnlyChangedFiles()
     }
 }
 
-void TestSound::playerSendsClipsToSinkAndRingsBellOtherwise_data()
-{
+void TestSound::playerSendsClipsToSinkAndRingsBellOtherwise_data() {
     QTest::addColumn<QByteArray>("content"); // empty: no file at all
     QTest::addColumn<int>("toSink");
     QTest::addColumn<int>("rings");
@@ -348,8 +336,7 @@ void TestSound::playerSendsClipsToSinkAndRingsBellOtherwise_data()
     QTest::newRow("text, twice") << QByteArray("plainly not audio") << 0 << 2;
 }
 
-void TestSound::playerSendsClipsToSinkAndRingsBellOtherwise()
-{
+void TestSound::playerSendsClipsToSinkAndRingsBellOtherwise() {
     QFETCH(QByteArray, content);
     QFETCH(int, toSink);
     QFETCH(int, rings);
@@ -374,15 +361,13 @@ void TestSound::playerSendsClipsToSinkAndRingsBellOtherwise()
     }
 }
 
-void TestSound::unreachableServerNeverStallsTheGame_data()
-{
+void TestSound::unreachableServerNeverStallsTheGame_data() {
     QTest::addColumn<bool>("frozen");
     QTest::newRow("no server at all") << false;
     QTest::newRow("server that never answers") << true;
 }
 
-void TestSound::unreachableServerNeverStallsTheGame()
-{
+void TestSound::unreachableServerNeverStallsTheGame() {
     QFETCH(bool, frozen);
 
     const QString socket = path(QStringLiteral("frozen.sock"));
@@ -392,7 +377,8 @@ void TestSound::unreachableServerNeverStallsTheGame()
         QVERIFY(server->listening());
         qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(socket));
     }
-    const auto restore = qScopeGuard([] { qputenv("PULSE_SERVER", "unix:/nonexistent/zunpo-test"); });
+    const auto restore =
+        qScopeGuard([] { qputenv("PULSE_SERVER", "unix:/nonexistent/zunpo-test"); });
 
     QStringList files;
     for (const char* name : {"click.wav", "claps.wav", "start.wav", "get.wav"}) {

@@ -14,8 +14,7 @@
 
 namespace {
 
-QString builtSoundDir()
-{
+QString builtSoundDir() {
     const QString fromEnvironment = qEnvironmentVariable("ZUNPO_SOUND_DIR");
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
@@ -26,8 +25,7 @@ QString builtSoundDir()
 #endif
 }
 
-QString makesoundsProgram()
-{
+QString makesoundsProgram() {
 #ifdef ZUNPO_MAKESOUNDS
     return QStringLiteral(ZUNPO_MAKESOUNDS);
 #else
@@ -35,8 +33,7 @@ QString makesoundsProgram()
 #endif
 }
 
-quint32 readLE(const QByteArray& bytes, qsizetype at, int size)
-{
+quint32 readLE(const QByteArray& bytes, qsizetype at, int size) {
     quint32 value = 0;
     for (int i = size - 1; i >= 0; --i)
         value = (value << 8) | static_cast<quint8>(bytes[at + i]);
@@ -53,8 +50,7 @@ struct Wav {
     double seconds() const { return rate ? double(samples.size()) / rate : 0.0; }
 };
 
-Wav parseWav(const QByteArray& bytes)
-{
+Wav parseWav(const QByteArray& bytes) {
     Wav wav;
     if (bytes.size() < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE")
         return wav;
@@ -82,22 +78,19 @@ Wav parseWav(const QByteArray& bytes)
     return wav;
 }
 
-Wav loadBuilt(const QString& name)
-{
+Wav loadBuilt(const QString& name) {
     QFile file(builtSoundDir() + QLatin1Char('/') + name);
     return file.open(QIODevice::ReadOnly) ? parseWav(file.readAll()) : Wav();
 }
 
-double peakOf(const std::vector<double>& s, std::size_t from, std::size_t to)
-{
+double peakOf(const std::vector<double>& s, std::size_t from, std::size_t to) {
     double peak = 0.0;
     for (std::size_t i = from; i < std::min(to, s.size()); ++i)
         peak = std::max(peak, std::abs(s[i]));
     return peak;
 }
 
-double rmsOf(const std::vector<double>& s, std::size_t from, std::size_t to)
-{
+double rmsOf(const std::vector<double>& s, std::size_t from, std::size_t to) {
     to = std::min(to, s.size());
     if (to <= from)
         return 0.0;
@@ -107,11 +100,12 @@ double rmsOf(const std::vector<double>& s, std::size_t from, std::size_t to)
     return std::sqrt(sum / double(to - from));
 }
 
-std::size_t frameAt(const Wav& wav, double seconds) { return std::size_t(seconds * wav.rate); }
+std::size_t frameAt(const Wav& wav, double seconds) {
+    return std::size_t(seconds * wav.rate);
+}
 
 // Upward zero crossings per second: the pitch of a plain tone.
-double pitchBetween(const Wav& wav, double from, double to)
-{
+double pitchBetween(const Wav& wav, double from, double to) {
     int crossings = 0;
     for (std::size_t i = frameAt(wav, from) + 1; i < frameAt(wav, to); ++i)
         if (wav.samples[i - 1] < 0.0 && wav.samples[i] >= 0.0)
@@ -131,8 +125,7 @@ private slots:
     void remadeFilesAreIdentical();
 };
 
-void TestSoundFiles::shippedFormatLengthAndLevel_data()
-{
+void TestSoundFiles::shippedFormatLengthAndLevel_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<double>("shortest");
     QTest::addColumn<double>("longest");
@@ -142,8 +135,7 @@ void TestSoundFiles::shippedFormatLengthAndLevel_data()
     QTest::newRow("get") << QStringLiteral("get.wav") << 0.25 << 0.40;
 }
 
-void TestSoundFiles::shippedFormatLengthAndLevel()
-{
+void TestSoundFiles::shippedFormatLengthAndLevel() {
     QFETCH(QString, name);
     QFETCH(double, shortest);
     QFETCH(double, longest);
@@ -166,8 +158,7 @@ void TestSoundFiles::shippedFormatLengthAndLevel()
              qPrintable(QStringLiteral("%1 .. %2").arg(s.front()).arg(s.back())));
 }
 
-void TestSoundFiles::applauseSwellsInAndDiesAway()
-{
+void TestSoundFiles::applauseSwellsInAndDiesAway() {
     const Wav wav = loadBuilt(QStringLiteral("claps.wav"));
     QVERIFY(wav.valid);
     const auto level = [&](double from, double to) {
@@ -183,8 +174,7 @@ void TestSoundFiles::applauseSwellsInAndDiesAway()
         QVERIFY2(level(t, t + 0.02) > middle / 10, qPrintable(QString::number(t)));
 }
 
-void TestSoundFiles::jingleRisesNoteByNote()
-{
+void TestSoundFiles::jingleRisesNoteByNote() {
     const Wav wav = loadBuilt(QStringLiteral("start.wav"));
     QVERIFY(wav.valid);
     // Three short notes and the held one, each measured away from its edges.
@@ -194,11 +184,11 @@ void TestSoundFiles::jingleRisesNoteByNote()
     const double held = pitchBetween(wav, 0.40, 0.80);
     QVERIFY2(first < second && second < third && third < held,
              qPrintable(QStringLiteral("%1 %2 %3 %4").arg(first).arg(second).arg(third).arg(held)));
-    QVERIFY2(rmsOf(wav.samples, frameAt(wav, 0.6), frameAt(wav, 0.8)) > 0.1, "the last note is held");
+    QVERIFY2(rmsOf(wav.samples, frameAt(wav, 0.6), frameAt(wav, 0.8)) > 0.1,
+             "the last note is held");
 }
 
-void TestSoundFiles::remadeFilesAreIdentical()
-{
+void TestSoundFiles::remadeFilesAreIdentical() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QProcess makesounds;

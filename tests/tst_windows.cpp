@@ -1,0 +1,378 @@
+// The end of a game through the real windows: the name entry, the high-score
+// table it leads to, and the About window; how each is loaded, shown and unloaded.
+#include "app/imagecontrol.h"
+#include "support/gamefixture.h"
+
+#include <QFile>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace zunpo;
+
+namespace {
+// The store file as it is on disk, not as any reader in this process remembers it.
+QByteArray onDisk(const GameFixture& f)
+{
+    QFile file(f.scoreFile());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void storeTable(GameFixture& f, const QByteArray& ini)
+{
+    QFile file(f.scoreFile());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(ini);
+    file.close();
+    f.game().highScores().intoform();
+}
+
+const QByteArray TenFiveThree =
+    "[setting]\npname1=A\npscore1=10\npname2=B\npscore2=5\npname3=C\npscore3=3\n";
+
+// Plays the last second of a game that caught so many pieces.
+void endGameWith(GameFixture& f, int catches)
+{
+    f.startGame();
+    f.state().getcount = static_cast<qint16>(catches);
+    f.state().timeleft = 1;
+    f.sound.clear();
+    f.control().timetimer().fire();
+}
+
+QStringList shownTable(HighForm& form)
+{
+    QStringList lines;
+    for (int rank = 1; rank <= 3; ++rank)
+        lines << form.pname(rank)->text() + QLatin1Char(' ') + form.pscore(rank)->text();
+    return lines;
+}
+
+bool isCentred(const QWidget& window)
+{
+    const QRect outer = window.frameGeometry();
+    const QRect screen = window.screen()->geometry();
+    return qAbs(outer.left() - (screen.width() - outer.width()) / 2.0) <= 0.5 &&
+           qAbs(outer.top() - (screen.height() - outer.height()) / 2.0) <= 0.5;
+}
+} // namespace
+
+class TestWindows : public QObject {
+    Q_OBJECT
+private slots:
+    void startupLoadsTableWithoutShowingIt();
+    void qualifyingGameAsksForNameAndShowsTable();
+    void gameShortByOneAsksNothing();
+    void freshStoreAsksEvenWithoutCatches();
+    void closeBoxLosesTheResult();
+    void blankNameIsStoredAsTyped();
+    void gameEndingUnderOpenTableUpdatesIt();
+    void gameEndingUnderAboutRunsOverIt();
+    void highScoreButtonAndItsWindow();
+    void timersTickUnderModalWindows();
+    void aboutWindow();
+};
+
+void TestWindows::startupLoadsTableWithoutShowingIt()
+{
+    GameFixture f;
+    HighScores& high = f.game().highScores();
+    QVERIFY(high.isLoaded());
+    QVERIFY(!high.highform().isVisible());
+    QCOMPARE(shownTable(high.highform()), (QStringList{"NOTHING 0", "NOTHING 0", "NOTHING 0"}));
+    QVERIFY(onDisk(f).isEmpty()); // reading creates nothing
+}
+
+void TestWindows::qualifyingGameAsksForNameAndShowsTable()
+{
+    GameFixture f;
+    f.showMain();
+    storeTable(f, TenFiveThree);
+    bool asked = false, shown = false;
+    f.onModal(QStringLiteral("nameinform"), [&](QWidget* window) {
+        asked = true;
+        auto& entry = static_cast<NameInForm&>(*window);
+        QCOMPARE(entry.windowTitle(), QStringLiteral("CONGRATULATION"));
+        QCOMPARE(entry.size(), QSize(183, 67));
+        QVERIFY(isCentred(entry));
+        QCOMPARE(f.sound.played, QStringList{"claps.wav"});
+        QLineEdit* text = entry.text1();
+        QVERIFY(text->hasFocus());
+        QVERIFY(text->text().isEmpty());
+        QVERIFY(!entry.command1()->isEnabled());
+        QTest::keyClicks(text, QStringLiteral("Taro"));
+        QVERIFY(entry.command1()->isEnabled());
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(text, Qt::Key_Backspace);
+        QVERIFY(!entry.command1()->isEnabled());
+        QTest::keyClicks(text, QStringLiteral("Hanako"));
+        // Neither Enter nor Escape does anything here.
+        QTest::keyClick(text, Qt::Key_Return);
+        QTest::keyClick(text, Qt::Key_Enter);
+        QTest::keyClick(text, Qt::Key_Escape);
+        QVERIFY(entry.isVisible());
+        QVERIFY(!onDisk(f).contains("Hanako"));
+
+        QPointer<NameInForm> entryLeft(&entry);
+        f.onModal(QStringLiteral("highform"), [&](QWidget* table) {
+            shown = true;
+            QVERIFY(!f.game().handOff().isLoaded()); // the name entry is gone
+            QVERIFY(!entryLeft || !entryLeft->isVisible());
+            QCOMPARE(f.sound.played, (QStringList{"claps.wav", "click.wav"}));
+            // On disk before the table shows: killing the program now loses nothing.
+            QVERIFY(onDisk(f).contains("pname3=Hanako"));
+            QVERIFY(onDisk(f).contains("pscore3=4"));
+            QCOMPARE(shownTable(f.game().highScores().highform()),
+                     (QStringList{"A 10", "B 5", "Hanako 4"}));
+            QVERIFY(isCentred(*table));
+            QTest::mouseClick(f.game().highScores().highform().okButton(), Qt::LeftButton);
+        });
+        QTest::mouseClick(entry.command1(), Qt::LeftButton);
+    });
+    endGameWith(f, 3); // 3 catches, 4 with the bonus: beats the third score of 3
+    QVERIFY(asked);
+    QVERIFY(shown);
+    QCOMPARE(f.modalMisses, 0);
+    QCOMPARE(f.sound.played, (QStringList{"claps.wav", "click.wav", "click.wav"}));
+    QVERIFY(f.game().highScores().isLoaded()); // OK hides it; it stays loaded
+    QVERIFY(!f.game().highScores().highform().isVisible());
+    QCOMPARE(f.state().hname[3], QStringLiteral("Hanako"));
+}
+
+void TestWindows::gameShortByOneAsksNothing()
+{
+    GameFixture f;
+    f.showMain();
+    storeTable(f, TenFiveThree);
+    const QByteArray before = onDisk(f);
+    endGameWith(f, 2); // 2 + 1 equals the third score: not enough
+    QCOMPARE(int(f.state().getcount), 3);
+    QVERIFY(f.sound.played.isEmpty());
+    QVERIFY(!f.game().handOff().isLoaded());
+    QCOMPARE(onDisk(f), before);
+}
+
+void TestWindows::freshStoreAsksEvenWithoutCatches()
+{
+    GameFixture f;
+    f.showMain();
+    bool asked = false;
+    f.onModal(QStringLiteral("nameinform"), [&](QWidget* window) {
+        asked = true;
+        auto& entry = static_cast<NameInForm&>(*window);
+        QTest::keyClicks(entry.text1(), QStringLiteral("Jun"));
+        f.onModal(QStringLiteral("highform"), [&](QWidget*) {
+            QCOMPARE(shownTable(f.game().highScores().highform()),
+                     (QStringList{"Jun 1", "NOTHING 0", "NOTHING 0"}));
+            f.game().highScores().highform().okButton()->click();
+        });
+        entry.command1()->click();
+    });
+    endGameWith(f, 0);
+    QVERIFY(asked);
+    QCOMPARE(f.modalMisses, 0);
+    const QByteArray disk = onDisk(f);
+    for (const char* line : {"pname1=Jun", "pscore1=1", "pname2=NOTHING", "pscore2=0",
+                             "pname3=NOTHING", "pscore3=0"})
+        QVERIFY2(disk.contains(line), line);
+}
+
+void TestWindows::closeBoxLosesTheResult()
+{
+    GameFixture f;
+    f.showMain();
+    storeTable(f, TenFiveThree);
+    const QByteArray before = onDisk(f);
+    f.onModal(QStringLiteral("nameinform"), [&](QWidget* window) {
+        QTest::keyClicks(static_cast<NameInForm*>(window)->text1(), QStringLiteral("Gone"));
+        window->close();
+    });
+    endGameWith(f, 20);
+    QCOMPARE(f.modalMisses, 0);
+    QCOMPARE(onDisk(f), before);
+    QVERIFY(!f.game().handOff().isLoaded());
+    QVERIFY(!f.game().highScores().highform().isVisible());
+    QCOMPARE(f.sound.played, QStringList{"claps.wav"});
+    QVERIFY(f.mainform().command(1)->isEnabled());
+
+    // The next name entry is a fresh copy: empty text, OK disabled.
+    f.onModal(QStringLiteral("nameinform"), [&](QWidget* window) {
+        auto* entry = static_cast<NameInForm*>(window);
+        QVERIFY(entry->text1()->text().isEmpty());
+        QVERIFY(!entry->command1()->isEnabled());
+        window->close();
+    });
+    endGameWith(f, 20);
+    QCOMPARE(f.modalMisses, 0);
+}
+
+void TestWindows::blankNameIsStoredAsTyped()
+{
+    GameFixture f;
+    f.showMain();
+    f.onModal(QStringLiteral("nameinform"), [&](QWidget* window) {
+        auto* entry = static_cast<NameInForm*>(window);
+        QTest::keyClicks(entry->text1(), QStringLiteral("   "));
+        QVERIFY(entry->command1()->isEnabled());
+        f.onModal(QStringLiteral("highform"),
+                  [&](QWidget*) { f.game().highScores().highform().okButton()->click(); });
+        entry->command1()->click();
+    });
+    endGameWith(f, 6);
+    QCOMPARE(f.modalMisses, 0);
+    QCOMPARE(f.state().hname[1], QStringLiteral("   "));
+    QCOMPARE(f.game().highScores().highform().pname(1)->text(), QStringLiteral("   "));
+}
+
+void TestWindows::gameEndingUnderOpenTableUpdatesIt()
+{
+    // Showing the open table modally a second time is refused with a warning.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    GameFixture f;
+    f.showMain();
+    storeTable(f, TenFiveThree);
+    f.startGame();
+    f.state().getcount = 11;
+    f.state().timeleft = 1;
+    bool updated = false;
+    f.onModal(QStringLiteral("highform"), [&](QWidget* table) {
+        auto& high = static_cast<HighForm&>(*table);
+        QCOMPARE(shownTable(high), (QStringList{"A 10", "B 5", "C 3"}));
+        f.onModal(QStringLiteral("nameinform"), [&](QWidget* window) {
+            auto* entry = static_cast<NameInForm*>(window);
+            QTest::keyClicks(entry->text1(), QStringLiteral("Over"));
+            entry->command1()->click();
+        });
+        f.control().timetimer().fire(); // the game ends under the open table
+        // The open table shows the new entry at once and stays open until its own OK.
+        QVERIFY(high.isVisible());
+        QCOMPARE(shownTable(high), (QStringList{"Over 12", "A 10", "B 5"}));
+        QVERIFY(isCentred(high));
+        QVERIFY(onDisk(f).contains("pname1=Over"));
+        updated = true;
+        high.okButton()->click();
+    });
+    f.sound.clear();
+    f.mainform().command(2)->click();
+    QVERIFY(updated);
+    QCOMPARE(f.modalMisses, 0);
+    QCOMPARE(f.sound.played, (QStringList{"click.wav", "claps.wav", "click.wav", "click.wav"}));
+    QVERIFY(!f.game().highScores().highform().isVisible());
+}
+
+void TestWindows::gameEndingUnderAboutRunsOverIt()
+{
+    GameFixture f;
+    f.showMain();
+    f.startGame();
+    f.state().getcount = 2;
+    f.state().timeleft = 1;
+    bool tableShown = false;
+    f.onModal(QStringLiteral("aboutform"), [&](QWidget* about) {
+        f.onModal(QStringLiteral("nameinform"), [&](QWidget* window) {
+            auto* entry = static_cast<NameInForm*>(window);
+            QTest::keyClicks(entry->text1(), QStringLiteral("Mei"));
+            f.onModal(QStringLiteral("highform"), [&](QWidget*) {
+                tableShown = true;
+                QVERIFY(about->isVisible());
+                f.game().highScores().highform().okButton()->click();
+            });
+            entry->command1()->click();
+        });
+        f.control().timetimer().fire();
+        QVERIFY(about->isVisible());
+        f.game().about().aboutform().okButton()->click();
+    });
+    f.mainform().command(4)->click();
+    QVERIFY(tableShown);
+    QCOMPARE(f.modalMisses, 0);
+    QCOMPARE(f.state().hname[1], QStringLiteral("Mei"));
+}
+
+void TestWindows::highScoreButtonAndItsWindow()
+{
+    GameFixture f;
+    f.showMain();
+    storeTable(f, TenFiveThree);
+    HighScores& high = f.game().highScores();
+    HighForm* first = &high.highform();
+    first->setProperty("marker", true);
+    f.onModal(QStringLiteral("highform"), [&](QWidget* window) {
+        QCOMPARE(window->windowTitle(), QStringLiteral("HIGH SCORE"));
+        QCOMPARE(window->size(), QSize(313, 129));
+        QVERIFY(isCentred(*window));
+        QCOMPARE(shownTable(high.highform()), (QStringList{"A 10", "B 5", "C 3"}));
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTest::keyClick(window, Qt::Key_Return);
+        QVERIFY(window->isVisible());
+        window->close(); // the close box unloads it
+    });
+    f.mainform().command(2)->click();
+    QCOMPARE(f.modalMisses, 0);
+    QCOMPARE(f.sound.played, QStringList{"click.wav"});
+    QVERIFY(!high.isLoaded());
+
+    // The next use loads a fresh copy that reads the table again.
+    storeTable(f, "[setting]\npname1=Z\npscore1=99\n");
+    QVERIFY(high.isLoaded());
+    QVERIFY(!high.highform().property("marker").isValid());
+    QCOMPARE(high.highform().pname(1)->text(), QStringLiteral("Z"));
+}
+
+void TestWindows::timersTickUnderModalWindows()
+{
+    GameFixture f;
+    f.showMain();
+    f.startGame();
+    const int countdownBefore = f.state().timeleft;
+    f.onModal(QStringLiteral("highform"), [&](QWidget*) {
+        // Real time passes under the open window; the game goes on behind it.
+        QTRY_VERIFY_WITH_TIMEOUT(f.state().timeleft < countdownBefore, 3000);
+        QVERIFY(f.mainform().sushi(1)->y() < restLine(1) || f.state().sstate[1] != 0);
+        f.game().highScores().highform().okButton()->click();
+    });
+    f.mainform().command(2)->click();
+    QCOMPARE(f.modalMisses, 0);
+    QVERIFY(f.state().timeleft < countdownBefore);
+}
+
+void TestWindows::aboutWindow()
+{
+    GameFixture f;
+    f.showMain();
+    About& about = f.game().about();
+    QVERIFY(!about.isLoaded());
+    f.onModal(QStringLiteral("aboutform"), [&](QWidget* window) {
+        QCOMPARE(window->windowTitle(), QStringLiteral("ABOUT"));
+        QCOMPARE(window->size(), QSize(202, 145));
+        QVERIFY(isCentred(*window));
+        auto* title = window->findChild<QLabel*>(QStringLiteral("Label1"));
+        QCOMPARE(title->text(), QStringLiteral("Zunpo"));
+        QCOMPARE(QFontInfo(title->font()).family(), QStringLiteral("MotoyaLMaru"));
+        QCOMPARE(window->findChild<QLabel*>(QStringLiteral("Label3"))->text(),
+                 QStringLiteral("作った人：") + AboutForm::Author);
+        QCOMPARE(window->findChild<QLabel*>(QStringLiteral("Label4"))->text(),
+                 QStringLiteral("作った日：2026/12/20"));
+        for (const char* name : {"Image1(0)", "Image1(1)"})
+            QCOMPARE(window->findChild<ImageControl*>(QLatin1String(name))->picture().toImage(),
+                     f.mainform().neta(9)->picture().toImage());
+        QTest::keyClick(window, Qt::Key_Escape);
+        QVERIFY(window->isVisible());
+        about.aboutform().okButton()->click();
+    });
+    f.mainform().command(4)->click();
+    QCOMPARE(f.modalMisses, 0);
+    QCOMPARE(f.sound.played, (QStringList{"click.wav", "click.wav"}));
+    QVERIFY(about.isLoaded()); // hidden, not unloaded
+
+    f.onModal(QStringLiteral("aboutform"), [&](QWidget* window) { window->close(); });
+    f.mainform().command(4)->click();
+    QVERIFY(!about.isLoaded());
+}
+
+QTEST_MAIN(TestWindows)
+#include "tst_windows.moc"
