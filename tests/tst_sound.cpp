@@ -33,7 +33,8 @@ namespace {
 
 // Where the build put the synthesised sounds: beside the test programs,
 // unless told otherwise.
-QString builtSoundDir() {
+QString builtSoundDir()
+{
     const QString fromEnvironment = qEnvironmentVariable("ZUNPO_SOUND_DIR");
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
@@ -44,14 +45,16 @@ QString builtSoundDir() {
 #endif
 }
 
-QByteArray builtSound(const QString& name) {
+QByteArray builtSound(const QString& name)
+{
     QFile file(builtSoundDir() + QLatin1Char('/') + name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 enum class Encoding { Pcm = 1, Float = 3 };
 
-void putLE(QByteArray& out, quint64 value, int bytes) {
+void putLE(QByteArray& out, quint64 value, int bytes)
+{
     for (int i = 0; i < bytes; ++i)
         out.append(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
@@ -59,7 +62,8 @@ void putLE(QByteArray& out, quint64 value, int bytes) {
 // A WAV file as other programs write them: the sample value of each
 // channel is a function of the frame, in [-1, 1] (or beyond, for float).
 QByteArray makeWav(Encoding encoding, int channels, int rate, int bits, qint64 frames,
-                   const std::function<double(qint64, int)>& value) {
+                   const std::function<double(qint64, int)>& value)
+{
     const int frameBytes = channels * bits / 8;
     const qint64 dataBytes = frames * frameBytes;
     QByteArray out;
@@ -95,21 +99,25 @@ QByteArray makeWav(Encoding encoding, int channels, int rate, int bits, qint64 f
     return out;
 }
 
-std::function<double(qint64, int)> levels(std::vector<double> perChannel) {
+std::function<double(qint64, int)> levels(std::vector<double> perChannel)
+{
     return [perChannel](qint64, int c) { return perChannel[static_cast<std::size_t>(c)]; };
 }
 
-QByteArray shortWav(double seconds, double level = 0.5) {
+QByteArray shortWav(double seconds, double level = 0.5)
+{
     return makeWav(Encoding::Pcm, 1, 44100, 16, std::llround(seconds * 44100), levels({level}));
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes) {
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
            file.write(bytes) == bytes.size();
 }
 
-double sampleLevel(qint16 sample) {
+double sampleLevel(qint16 sample)
+{
     return sample / 32767.0;
 }
 
@@ -131,7 +139,8 @@ public:
 // sound server frozen in a debugger or stuck on a dead device looks like.
 class SilentServer {
 public:
-    explicit SilentServer(const QString& path) {
+    explicit SilentServer(const QString& path)
+    {
         m_fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
@@ -141,7 +150,8 @@ public:
                       ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
                       ::listen(m_fd, 64) == 0;
     }
-    ~SilentServer() {
+    ~SilentServer()
+    {
         if (m_fd >= 0)
             ::close(m_fd);
     }
@@ -176,7 +186,8 @@ private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
 };
 
-void TestSound::initTestCase() {
+void TestSound::initTestCase()
+{
     QVERIFY(m_dir.isValid());
     // Keep libpulse and libcanberra off any real server on this machine.
     qputenv("PULSE_SERVER", "unix:/nonexistent/zunpo-test");
@@ -184,7 +195,8 @@ void TestSound::initTestCase() {
     qunsetenv("DISPLAY");
 }
 
-void TestSound::decodesOrRefuses_data() {
+void TestSound::decodesOrRefuses_data()
+{
     QTest::addColumn<QString>("make"); // "file", "none" or "fifo"
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("playable");
@@ -248,7 +260,8 @@ void TestSound::decodesOrRefuses_data() {
         << kAnyLevel;
 }
 
-void TestSound::decodesOrRefuses() {
+void TestSound::decodesOrRefuses()
+{
     QFETCH(QString, make);
     QFETCH(QByteArray, content);
     QFETCH(bool, playable);
@@ -286,7 +299,8 @@ void TestSound::decodesOrRefuses() {
                  qPrintable(QString::number(clip->samples()[middle + 1])));
 }
 
-void TestSound::cacheRereadsOnlyChangedFiles_data() {
+void TestSound::cacheRereadsOnlyChangedFiles_data()
+{
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QByteArray>("after");
     QTest::addColumn<bool>("newerTime");
@@ -298,7 +312,8 @@ void TestSound::cacheRereadsOnlyChangedFiles_data() {
     QTest::newRow("was a sound, now text") << shortWav(0.1) << QByteArray("no longer") << false;
 }
 
-void TestSound::cacheRereadsOnlyChangedFiles() {
+void TestSound::cacheRereadsOnlyChangedFiles()
+{
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, after);
     QFETCH(bool, newerTime);
@@ -326,7 +341,8 @@ void TestSound::cacheRereadsOnlyChangedFiles() {
     }
 }
 
-void TestSound::playerSendsClipsToSinkAndRingsBellOtherwise_data() {
+void TestSound::playerSendsClipsToSinkAndRingsBellOtherwise_data()
+{
     QTest::addColumn<QByteArray>("content"); // empty: no file at all
     QTest::addColumn<int>("toSink");
     QTest::addColumn<int>("rings");
@@ -336,7 +352,8 @@ void TestSound::playerSendsClipsToSinkAndRingsBellOtherwise_data() {
     QTest::newRow("text, twice") << QByteArray("plainly not audio") << 0 << 2;
 }
 
-void TestSound::playerSendsClipsToSinkAndRingsBellOtherwise() {
+void TestSound::playerSendsClipsToSinkAndRingsBellOtherwise()
+{
     QFETCH(QByteArray, content);
     QFETCH(int, toSink);
     QFETCH(int, rings);
@@ -361,13 +378,15 @@ void TestSound::playerSendsClipsToSinkAndRingsBellOtherwise() {
     }
 }
 
-void TestSound::unreachableServerNeverStallsTheGame_data() {
+void TestSound::unreachableServerNeverStallsTheGame_data()
+{
     QTest::addColumn<bool>("frozen");
     QTest::newRow("no server at all") << false;
     QTest::newRow("server that never answers") << true;
 }
 
-void TestSound::unreachableServerNeverStallsTheGame() {
+void TestSound::unreachableServerNeverStallsTheGame()
+{
     QFETCH(bool, frozen);
 
     const QString socket = path(QStringLiteral("frozen.sock"));

@@ -14,7 +14,8 @@
 
 namespace {
 
-QString builtSoundDir() {
+QString builtSoundDir()
+{
     const QString fromEnvironment = qEnvironmentVariable("ZUNPO_SOUND_DIR");
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
@@ -25,7 +26,8 @@ QString builtSoundDir() {
 #endif
 }
 
-QString makesoundsProgram() {
+QString makesoundsProgram()
+{
 #ifdef ZUNPO_MAKESOUNDS
     return QStringLiteral(ZUNPO_MAKESOUNDS);
 #else
@@ -33,7 +35,8 @@ QString makesoundsProgram() {
 #endif
 }
 
-quint32 readLE(const QByteArray& bytes, qsizetype at, int size) {
+quint32 readLE(const QByteArray& bytes, qsizetype at, int size)
+{
     quint32 value = 0;
     for (int i = size - 1; i >= 0; --i)
         value = (value << 8) | static_cast<quint8>(bytes[at + i]);
@@ -50,7 +53,8 @@ struct Wav {
     double seconds() const { return rate ? double(samples.size()) / rate : 0.0; }
 };
 
-Wav parseWav(const QByteArray& bytes) {
+Wav parseWav(const QByteArray& bytes)
+{
     Wav wav;
     if (bytes.size() < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE")
         return wav;
@@ -78,19 +82,22 @@ Wav parseWav(const QByteArray& bytes) {
     return wav;
 }
 
-Wav loadBuilt(const QString& name) {
+Wav loadBuilt(const QString& name)
+{
     QFile file(builtSoundDir() + QLatin1Char('/') + name);
     return file.open(QIODevice::ReadOnly) ? parseWav(file.readAll()) : Wav();
 }
 
-double peakOf(const std::vector<double>& s, std::size_t from, std::size_t to) {
+double peakOf(const std::vector<double>& s, std::size_t from, std::size_t to)
+{
     double peak = 0.0;
     for (std::size_t i = from; i < std::min(to, s.size()); ++i)
         peak = std::max(peak, std::abs(s[i]));
     return peak;
 }
 
-double rmsOf(const std::vector<double>& s, std::size_t from, std::size_t to) {
+double rmsOf(const std::vector<double>& s, std::size_t from, std::size_t to)
+{
     to = std::min(to, s.size());
     if (to <= from)
         return 0.0;
@@ -100,12 +107,14 @@ double rmsOf(const std::vector<double>& s, std::size_t from, std::size_t to) {
     return std::sqrt(sum / double(to - from));
 }
 
-std::size_t frameAt(const Wav& wav, double seconds) {
+std::size_t frameAt(const Wav& wav, double seconds)
+{
     return std::size_t(seconds * wav.rate);
 }
 
 // Upward zero crossings per second: the pitch of a plain tone.
-double pitchBetween(const Wav& wav, double from, double to) {
+double pitchBetween(const Wav& wav, double from, double to)
+{
     int crossings = 0;
     for (std::size_t i = frameAt(wav, from) + 1; i < frameAt(wav, to); ++i)
         if (wav.samples[i - 1] < 0.0 && wav.samples[i] >= 0.0)
@@ -125,7 +134,8 @@ private slots:
     void remadeFilesAreIdentical();
 };
 
-void TestSoundFiles::shippedFormatLengthAndLevel_data() {
+void TestSoundFiles::shippedFormatLengthAndLevel_data()
+{
     QTest::addColumn<QString>("name");
     QTest::addColumn<double>("shortest");
     QTest::addColumn<double>("longest");
@@ -135,7 +145,8 @@ void TestSoundFiles::shippedFormatLengthAndLevel_data() {
     QTest::newRow("get") << QStringLiteral("get.wav") << 0.25 << 0.40;
 }
 
-void TestSoundFiles::shippedFormatLengthAndLevel() {
+void TestSoundFiles::shippedFormatLengthAndLevel()
+{
     QFETCH(QString, name);
     QFETCH(double, shortest);
     QFETCH(double, longest);
@@ -158,7 +169,8 @@ void TestSoundFiles::shippedFormatLengthAndLevel() {
              qPrintable(QStringLiteral("%1 .. %2").arg(s.front()).arg(s.back())));
 }
 
-void TestSoundFiles::applauseSwellsInAndDiesAway() {
+void TestSoundFiles::applauseSwellsInAndDiesAway()
+{
     const Wav wav = loadBuilt(QStringLiteral("claps.wav"));
     QVERIFY(wav.valid);
     const auto level = [&](double from, double to) {
@@ -174,7 +186,8 @@ void TestSoundFiles::applauseSwellsInAndDiesAway() {
         QVERIFY2(level(t, t + 0.02) > middle / 10, qPrintable(QString::number(t)));
 }
 
-void TestSoundFiles::jingleRisesNoteByNote() {
+void TestSoundFiles::jingleRisesNoteByNote()
+{
     const Wav wav = loadBuilt(QStringLiteral("start.wav"));
     QVERIFY(wav.valid);
     // Three short notes and the held one, each measured away from its edges.
@@ -188,7 +201,8 @@ void TestSoundFiles::jingleRisesNoteByNote() {
              "the last note is held");
 }
 
-void TestSoundFiles::remadeFilesAreIdentical() {
+void TestSoundFiles::remadeFilesAreIdentical()
+{
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QProcess makesounds;

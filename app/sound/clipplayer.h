@@ -1,0 +1,26 @@
+#pragma once
+
+#include "alertbell.h"
+#include "clipcache.h"
+#include "pcmsink.h"
+#include "sound.h"
+
+#include <memory>
+
+namespace zunpo {
+
+// Plays sound files: decoded (once) through the cache and handed to the
+// sink; a file that can't be played rings the alert bell instead.
+class ClipPlayer : public SoundOutput {
+public:
+    ClipPlayer(std::unique_ptr<PcmSink> sink, std::unique_ptr<AlertBell> bell);
+
+    void playFile(const QString& path) override;
+
+private:
+    ClipCache m_cache;
+    std::unique_ptr<PcmSink> m_sink;
+    std::unique_ptr<AlertBell> m_bell;
+};
+
+} // namespace zunpo
