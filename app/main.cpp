@@ -6,6 +6,12 @@
 
 int main(int argc, char* argv[])
 {
+    // The game places its windows itself, which Wayland does not allow: where
+    // XWayland is there and the player chose no platform, run on it.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zunpo"));
     QApplication::setOrganizationName(QStringLiteral("zunpo"));

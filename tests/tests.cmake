@@ -35,3 +35,7 @@ add_dependencies(tst_sound zunpo_sounds)
 zunpo_add_test(tst_soundfiles tests/tst_soundfiles.cpp)
 target_compile_definitions(tst_soundfiles PRIVATE ZUNPO_SOUND_DIR="${CMAKE_BINARY_DIR}" ZUNPO_MAKESOUNDS="$<TARGET_FILE:makesounds>")
 add_dependencies(tst_soundfiles zunpo_sounds)
+
+# Suites of their own: the game on a real X display, and faults and abuse.
+include(tests/e2e/e2e.cmake OPTIONAL)
+include(tests/abuse/abuse.cmake OPTIONAL)

@@ -501,21 +501,21 @@ cccccccccccccccccccccccccccccccc
 """
 
 ICON16 = """
-................
-................
-...........###..
-..........#rr#..
-.........#rrm#..
-...#######rm#...
-..#wrrwrrwr#....
-.#rwrrwrrwrr#...
-.#mmsmmsmmsm#...
-.############...
-..#wwswwwwsw#...
-..#wwwwswwww#...
-..#swwwwwwws#...
-...#ssssssss#...
-....########....
+..........###.#.
+..........#rr#r#
+.....#####.#rmr#
+...##wrrwr##rrm#
+..#rrwrrwrrw#rm#
+.#wrrwrrwrrwrr#.
+.#rrwmm####mmwr#
+#rsm#wwwwww#msr#
+#mm#wwwswwww#mm#
+###wwwwwwwwww###
+.#wwswwwwwwwws#.
+.#wwwwwwwswwws#.
+.#wwwwwwwwwwss#.
+..#ssssssssss#..
+...##########...
 ................
 """
 
@@ -604,16 +604,17 @@ GLYPHS = {
 CAP_HEIGHT = 11
 X_HEIGHT = 8
 TITLE = "Zunpo"
-TITLE_ARCH = [5, 1, 0, 1, 5]   # how far each letter sits below the top of the arch
+TITLE_ARCH = [1, 1, 0, 1, 2]   # how far each letter sits below the top of the arch
 TITLE_TOP = 1
 LETTER_GAP = 2
 
 LOGO_SIZE = 64
 LOGO_BACKGROUND = (255, 255, 255)
-DISC_CENTRE = (32.0, 36.5)
-DISC_RADIUS = 26.5
-DISC_FILL = (255, 224, 48)
-DISC_RING = (224, 150, 0)
+DISC_CENTRE = (32.0, 35.0)
+DISC_RADIUS = 28.0
+DISC_LIGHT = (255, 244, 120)   # upper left of the disc
+DISC_FILL = (255, 214, 0)      # lower right
+DISC_RING = (214, 140, 0)
 
 
 def hex_rgb(value):
@@ -641,7 +642,8 @@ def draw_logo():
             if outer:
                 img[y][x] = mix(img[y][x], DISC_RING, outer / 16)
             if inner:
-                img[y][x] = mix(img[y][x], DISC_FILL, inner / 16)
+                t = min(1.0, max(0.0, ((x - cx) + (y - cy)) / (2.4 * DISC_RADIUS) + 0.5))
+                img[y][x] = mix(img[y][x], mix(DISC_LIGHT, DISC_FILL, t), inner / 16)
 
     # The shrimp piece at one and a half times its size: every new pixel takes
     # the area-weighted colour of the old pixels it covers.
