@@ -3,6 +3,7 @@
 #include "app/imagecontrol.h"
 #include "support/gamefixture.h"
 
+#include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -42,6 +43,14 @@ void TestMainForm::window()
     const QList<QSize> iconSizes = w.windowIcon().availableSizes();
     QVERIFY(iconSizes.contains(QSize(32, 32)));
     QVERIFY(iconSizes.contains(QSize(16, 16)));
+    // The captions' face has Japanese glyphs: the gothic face or its stand-in.
+    for (const char* name : {"Label2", "Label5", "timebox"}) {
+        const QFontInfo font(w.findChild<QLabel*>(QLatin1String(name))->font());
+        QCOMPARE(font.family(), QStringLiteral("IPAPGothic"));
+        QVERIFY(font.bold());
+    }
+    QCOMPARE(w.timebox()->font().pixelSize(), 27);
+    QCOMPARE(w.timebox()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
     for (int kind = 1; kind <= 9; ++kind) {
         QVERIFY(w.neta(kind)->isHidden());
         QCOMPARE(w.neta(kind)->picture().size(), QSize(32, 32));
