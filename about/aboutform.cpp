@@ -9,7 +9,8 @@
 
 namespace zunpo {
 
-const QString AboutForm::Author = QStringLiteral("Zunpo班");
+// The team, as short as the credit line is narrow.
+const QString AboutForm::Author = QStringLiteral("ずんぽ");
 const QString AboutForm::MadeOn = QStringLiteral("2026/12/20");
 
 AboutForm::AboutForm(QWidget* parent) : Form(QStringLiteral("ABOUT"), QSize(202, 145), parent)
@@ -26,7 +27,8 @@ AboutForm::AboutForm(QWidget* parent) : Form(QStringLiteral("ABOUT"), QSize(202,
               fonts::rounded(18))
         ->setAlignment(Qt::AlignCenter);
     const QColor lightGrey(192, 192, 192);
-    const QFont plain = fonts::gothic(9, false);
+    // A size down from the other windows' captions, so that the date fits its line.
+    const QFont plain = fonts::gothic(8.25, false);
     makeFilledLabel(this, QStringLiteral("Label3"), QStringLiteral("作った人：") + Author,
                     QRect(56, 64, 81, 17), plain, lightGrey);
     makeFilledLabel(this, QStringLiteral("Label4"), QStringLiteral("作った日：") + MadeOn,

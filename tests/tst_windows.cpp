@@ -75,6 +75,7 @@ private slots:
     void highScoreButtonAndItsWindow();
     void timersTickUnderModalWindows();
     void aboutWindow();
+    void captionsFitTheirLabels();
 };
 
 void TestWindows::startupLoadsTableWithoutShowingIt()
@@ -372,6 +373,25 @@ void TestWindows::aboutWindow()
     f.onModal(QStringLiteral("aboutform"), [&](QWidget* window) { window->close(); });
     f.mainform().command(4)->click();
     QVERIFY(!about.isLoaded());
+}
+
+void TestWindows::captionsFitTheirLabels()
+{
+    GameFixture f;
+    QList<QWidget*> windows = {&f.mainform(), &f.game().highScores().highform(),
+                               &f.game().handOff().nameinform(), &f.game().about().aboutform()};
+    for (QWidget* window : windows) {
+        for (QLabel* label : window->findChildren<QLabel*>()) {
+            if (label->text().isEmpty() || label->objectName().startsWith(QStringLiteral("pname")))
+                continue; // player names are as long as the player makes them
+            const int width = QFontMetrics(label->font()).horizontalAdvance(label->text());
+            QVERIFY2(width <= label->width() + 1,
+                     qPrintable(QStringLiteral("%1 of %2: \"%3\" needs %4 pixels, has %5")
+                                    .arg(label->objectName(), window->objectName(), label->text())
+                                    .arg(width)
+                                    .arg(label->width())));
+        }
+    }
 }
 
 QTEST_MAIN(TestWindows)
