@@ -1,5 +1,6 @@
 #include "mainform.h"
 
+#include "app/captions.h"
 #include "app/fonts.h"
 #include "app/gamecontrol.h"
 #include "app/imagecontrol.h"
@@ -32,11 +33,7 @@ QWidget* makeBox(QWidget* parent, const QString& name, QRect geometry, const QCo
 QLabel* makeCaption(QWidget* parent, const QString& name, const QString& text, QRect geometry,
                     const QColor& textColour, const QFont& font)
 {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setGeometry(geometry);
-    label->setFont(font);
+    QLabel* label = makeLabel(parent, name, text, geometry, font);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, textColour);
     label->setPalette(palette);

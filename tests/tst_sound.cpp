@@ -1,5 +1,6 @@
 // The sound layer: which files become clips and how, the cache, the bell
 // fallback, and a game that stays quick with no sound server, or a frozen one.
+#include "support/builtsounds.h"
 #include "app/sound/alertbell.h"
 #include "app/sound/clipcache.h"
 #include "app/sound/clipplayer.h"
@@ -30,20 +31,6 @@
 using namespace zunpo;
 
 namespace {
-
-// Where the build put the synthesised sounds: beside the test programs,
-// unless told otherwise.
-QString builtSoundDir()
-{
-    const QString fromEnvironment = qEnvironmentVariable("ZUNPO_SOUND_DIR");
-    if (!fromEnvironment.isEmpty())
-        return fromEnvironment;
-#ifdef ZUNPO_SOUND_DIR
-    return QStringLiteral(ZUNPO_SOUND_DIR);
-#else
-    return QCoreApplication::applicationDirPath();
-#endif
-}
 
 QByteArray builtSound(const QString& name)
 {

@@ -2,6 +2,7 @@
 // the format the game ships, about the right length, loud but never
 // clipped, no pop at either end, each with its own character, and the same
 // bytes every time they are made.
+#include "support/builtsounds.h"
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
@@ -13,18 +14,6 @@
 #include <vector>
 
 namespace {
-
-QString builtSoundDir()
-{
-    const QString fromEnvironment = qEnvironmentVariable("ZUNPO_SOUND_DIR");
-    if (!fromEnvironment.isEmpty())
-        return fromEnvironment;
-#ifdef ZUNPO_SOUND_DIR
-    return QStringLiteral(ZUNPO_SOUND_DIR);
-#else
-    return QCoreApplication::applicationDirPath();
-#endif
-}
 
 QString makesoundsProgram()
 {
