@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 #include <QTest>
 #include <QWindow>
@@ -54,13 +55,21 @@ void GameFixture::onModal(const QString& name, std::function<void(QWidget*)> act
     QObject::connect(poll, &QTimer::timeout, poll, [this, poll, clock, name, action] {
         QWidget* modal = QApplication::activeModalWidget();
         const bool found = modal && modal->isVisible() && modal->objectName() == name;
-        if (!found && clock->elapsed() < 5000)
+        // A window is shown before the platform makes it active; focus and keys
+        // only reach it once it is, which a slow (sanitised) build shows.
+        const bool ready = found && modal->isActiveWindow();
+        if (!ready && clock->elapsed() < 5000)
             return;
         poll->stop();
         poll->deleteLater();
         delete clock;
         if (found) {
+            QPointer<QWidget> shown(modal);
             action(modal);
+            // A check that failed inside the window left it open: close it so the
+            // test reports the failure instead of waiting in the window forever.
+            if (QTest::currentTestFailed() && shown && shown->isVisible())
+                shown->hide();
         } else {
             ++modalMisses;
             if (modal) // unblock the test rather than hang it
