@@ -15,6 +15,8 @@ run_packages=(
 test_packages=(
   xvfb xdotool x11-utils imagemagick
   pulseaudio pulseaudio-utils sox openbox
+  python3 libx11-dev libxfixes-dev
+  desktop-file-utils appstream dpkg-dev fakeroot
 )
 
 wanted=("${build_packages[@]}" "${run_packages[@]}")
