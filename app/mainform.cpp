@@ -242,7 +242,7 @@ void MainForm::showTarget()
 void MainForm::showPointer(bool chopsticks)
 {
     if (chopsticks)
-        setCursor(pictures::pointerFrom(m_hashi->picture()));
+        setCursor(pictures::pointerFrom(m_hashi->picture(), devicePixelRatioF()));
     else
         unsetCursor();
 }

@@ -34,6 +34,17 @@ QIcon windowIcon()
     return icon;
 }
 
-QCursor pointerFrom(const QPixmap& picture) { return QCursor(picture, 3, 30); }
+QCursor pointerFrom(const QPixmap& picture, qreal scale)
+{
+    if (scale == 1.0)
+        return QCursor(picture, 3, 30);
+    // X shows a pointer's picture and places its hot spot in the screen's own
+    // pixels and scales neither, whatever the picture's device pixel ratio says:
+    // on a dense screen the chopsticks are scaled here, by whole pixels like every
+    // other picture of the game, and the tips' pixel goes with them.
+    const QSize size = (QSizeF(picture.size()) * scale).toSize();
+    return QCursor(picture.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation),
+                   qRound(3 * scale), qRound(30 * scale));
+}
 
 } // namespace zunpo::pictures

@@ -16,8 +16,9 @@ QPixmap hashi();
 QPixmap logo();
 QIcon windowIcon(); // the shrimp, 32 x 32 and 16 x 16
 
-// The chopsticks pointer made from a picture: its tips are the hot spot.
-QCursor pointerFrom(const QPixmap& picture);
+// The chopsticks pointer made from a picture: its tips are the hot spot. On a
+// screen of more than one physical pixel per pixel (scale), it is that much bigger.
+QCursor pointerFrom(const QPixmap& picture, qreal scale = 1.0);
 } // namespace pictures
 
 } // namespace zunpo
