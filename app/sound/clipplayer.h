@@ -16,6 +16,7 @@ public:
     ClipPlayer(std::unique_ptr<PcmSink> sink, std::unique_ptr<AlertBell> bell);
 
     void playFile(const QString& path) override;
+    void prepareFile(const QString& path) override { m_cache.load(path); }
 
 private:
     ClipCache m_cache;

@@ -33,4 +33,10 @@ QString Sounds::pathOf(Cue cue) const
 
 void Sounds::playsound(Cue cue) { m_output.playFile(pathOf(cue)); }
 
+void Sounds::prepare()
+{
+    for (Cue cue : {Cue::Click, Cue::Claps, Cue::Start, Cue::Get})
+        m_output.prepareFile(pathOf(cue));
+}
+
 } // namespace zunpo

@@ -17,6 +17,9 @@ class SoundOutput {
 public:
     virtual ~SoundOutput() = default;
     virtual void playFile(const QString& path) = 0;
+    // Reads a file ahead of its first play, so that play has nothing left to
+    // read or decode. Silent whatever the file holds.
+    virtual void prepareFile(const QString& path) { Q_UNUSED(path); }
 };
 
 // playsound: the program's directory joined with the cue's file name.
@@ -26,6 +29,8 @@ public:
 
     void playsound(Cue cue);
     QString pathOf(Cue cue) const;
+    // Readies all four cues.
+    void prepare();
 
 private:
     SoundOutput& m_output;

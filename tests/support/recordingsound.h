@@ -13,6 +13,7 @@ public:
         paths << path;
         played << QFileInfo(path).fileName();
     }
+    void prepareFile(const QString& path) override { prepared << QFileInfo(path).fileName(); }
     void clear()
     {
         paths.clear();
@@ -21,4 +22,5 @@ public:
 
     QStringList paths;
     QStringList played;
+    QStringList prepared;
 };
