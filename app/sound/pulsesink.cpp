@@ -4,6 +4,9 @@
 
 #include <QtDebug>
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 
@@ -49,9 +52,22 @@ PulseSink::PulseSink()
         return;
     }
     pa_threaded_mainloop_lock(m_loop);
-    m_attempted = true;
-    m_lastAttempt = std::chrono::steady_clock::now();
-    connectContext();
+    m_wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(m_loop);
+    if (m_wake >= 0)
+        m_wakeEvent = api->io_new(
+            api, m_wake, PA_IO_EVENT_INPUT,
+            [](pa_mainloop_api*, pa_io_event*, int, pa_io_event_flags_t, void* self) {
+                static_cast<PulseSink*>(self)->takeHandedClip();
+            },
+            this);
+    if (m_wakeEvent) {
+        wakeLoop(); // the loop thread connects, as it does everything else
+    } else {
+        m_attempted = true;
+        m_lastAttempt = std::chrono::steady_clock::now();
+        connectContext();
+    }
     pa_threaded_mainloop_unlock(m_loop);
 }
 
@@ -62,24 +78,70 @@ PulseSink::~PulseSink()
     pa_threaded_mainloop_lock(m_loop);
     // Disconnecting only closes the socket and cancels what is pending, so
     // it cannot wait on a frozen server; after it none of our callbacks run.
+    if (m_wakeEvent)
+        pa_threaded_mainloop_get_api(m_loop)->io_free(m_wakeEvent);
     dropStream();
     dropContext();
     pa_threaded_mainloop_unlock(m_loop);
     // The loop thread is then only ever in poll(), which stop() wakes.
     pa_threaded_mainloop_stop(m_loop);
     pa_threaded_mainloop_free(m_loop);
+    if (m_wake >= 0)
+        ::close(m_wake);
 }
 
 void PulseSink::play(ClipPtr clip)
 {
     if (!m_loop || !clip || clip->frames() == 0)
         return;
+    if (m_wakeEvent) {
+        // The game's thread only hands the clip over: libpulse's work, and any
+        // reconnecting, happen on the loop thread, so no play waits for either.
+        {
+            const std::lock_guard lock(m_handMutex);
+            m_handed = std::move(clip);
+        }
+        wakeLoop();
+        return;
+    }
     pa_threaded_mainloop_lock(m_loop);
+    playNow(std::move(clip));
+    pa_threaded_mainloop_unlock(m_loop);
+}
+
+void PulseSink::wakeLoop()
+{
+    const std::uint64_t one = 1;
+    // A full counter already means a wake-up is pending.
+    [[maybe_unused]] const auto written = ::write(m_wake, &one, sizeof one);
+}
+
+void PulseSink::takeHandedClip()
+{
+    std::uint64_t count = 0;
+    [[maybe_unused]] const auto got = ::read(m_wake, &count, sizeof count);
+    if (!m_attempted) {
+        m_attempted = true;
+        m_lastAttempt = std::chrono::steady_clock::now();
+        connectContext();
+    }
+    ClipPtr clip;
+    {
+        const std::lock_guard lock(m_handMutex);
+        clip = std::move(m_handed);
+    }
+    // Of the clips handed over since the last wake-up only the newest is left,
+    // as it would have cut off the others at once.
+    if (clip)
+        playNow(std::move(clip));
+}
+
+void PulseSink::playNow(ClipPtr clip)
+{
     if (streamReady())
         start(std::move(clip));
     else
         recover();
-    pa_threaded_mainloop_unlock(m_loop);
 }
 
 bool PulseSink::streamReady() const

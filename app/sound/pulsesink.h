@@ -4,11 +4,13 @@
 
 #include <chrono>
 #include <cstdint>
+#include <mutex>
 
 struct pa_threaded_mainloop;
 struct pa_context;
 struct pa_stream;
 struct pa_operation;
+struct pa_io_event;
 
 namespace zunpo {
 
@@ -16,10 +18,10 @@ namespace zunpo {
 // speaking its protocol) on one stream that stays open for the whole game.
 //
 // The stream sits corked while nothing plays, so an idle game costs the
-// server nothing. play() takes the loop's lock only for calls that queue
-// requests and never waits on the server: with no server the game is
-// silent, and a server that freezes or vanishes mid-game cannot stall the
-// GUI. When the server comes back, a later play reconnects.
+// server nothing. play() only hands the clip to the loop thread and wakes
+// it; it never takes the loop's lock nor waits on the server: with no server
+// the game is silent, and a server that freezes or vanishes mid-game cannot
+// stall the GUI. When the server comes back, a later play reconnects.
 class PulseSink : public PcmSink {
 public:
     PulseSink();
@@ -30,7 +32,11 @@ public:
     void play(ClipPtr clip) override;
 
 private:
+    void wakeLoop();
+
     // Everything below runs with the loop's lock held.
+    void takeHandedClip();
+    void playNow(ClipPtr clip);
     void start(ClipPtr clip);
     void recover();
     bool mayTryAgain();
@@ -60,6 +66,13 @@ private:
     ClipPtr m_pending;
     std::chrono::steady_clock::time_point m_lastAttempt;
     bool m_attempted = false;
+
+    // The hand-over from the game's thread: the newest clip asked for, and an
+    // eventfd that wakes the loop thread to take it.
+    int m_wake = -1;
+    pa_io_event* m_wakeEvent = nullptr;
+    std::mutex m_handMutex;
+    ClipPtr m_handed;
 };
 
 } // namespace zunpo
