@@ -4,6 +4,29 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <ctime>
+
+namespace {
+// The benchmark's stopwatch: with ZUNPO_REPORT_FIRST_PAINT set, the main window
+// prints the monotonic clock once, when it is first painted. Unset, it is never made.
+class FirstPaintReport : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            std::printf("first-paint %lld\n", now.tv_sec * 1000000000LL + now.tv_nsec);
+            std::fflush(stdout);
+            watched->removeEventFilter(this);
+        }
+        return false;
+    }
+};
+} // namespace
+
 int main(int argc, char* argv[])
 {
     // The game places its windows itself, which Wayland does not allow: where
@@ -21,6 +44,8 @@ int main(int argc, char* argv[])
     const auto sound = zunpo::makeDesktopSound();
     zunpo::Zunpo game(*sound, QCoreApplication::applicationDirPath(),
                       zunpo::ScoreStore::userFilePath());
+    if (qEnvironmentVariableIsSet("ZUNPO_REPORT_FIRST_PAINT"))
+        game.mainform().installEventFilter(new FirstPaintReport(&game.mainform()));
     game.mainform().show();
     return app.exec();
 }

@@ -18,11 +18,18 @@ test_packages=(
   python3 libx11-dev libxfixes-dev
   desktop-file-utils appstream dpkg-dev fakeroot
 )
+# Only the benchmark (./bench/run) needs these: the instruction counter, a
+# PipeWire server to measure sound against, and XTest for real clicks.
+bench_packages=(
+  valgrind python3 libxtst-dev
+  pipewire pipewire-pulse wireplumber dbus-daemon
+)
 
 wanted=("${build_packages[@]}" "${run_packages[@]}")
-if [ "${1:-}" = "--test" ]; then
-  wanted+=("${test_packages[@]}")
-fi
+case "${1:-}" in
+  --test) wanted+=("${test_packages[@]}") ;;
+  --bench) wanted+=("${test_packages[@]}" "${bench_packages[@]}") ;;
+esac
 
 missing=()
 for pkg in "${wanted[@]}"; do

@@ -1,0 +1,37 @@
+# The benchmark's programs. ./bench/run builds and runs them and prints the
+# figures; the test presets only build them, to keep them compiling.
+option(ZUNPO_BUILD_BENCH "Build the benchmark's programs" ON)
+if(NOT ZUNPO_BUILD_BENCH)
+    return()
+endif()
+
+# The reference for start-up: a window with nothing in it, timed the same way.
+add_executable(zunpo_bench_bare bench/bare.cpp)
+target_link_libraries(zunpo_bench_bare PRIVATE Qt6::Widgets)
+
+# A whole game with every timer's ticks stamped, and the cost of START's pause.
+add_executable(zunpo_bench_rhythm bench/rhythm.cpp bench/benchclock.h)
+target_link_libraries(zunpo_bench_rhythm PRIVATE zunpo_core)
+add_dependencies(zunpo_bench_rhythm zunpo_sounds)
+
+# Instruction counts of one lane tick, one catch and one plate-row update
+# (run under callgrind; the macros do nothing outside it).
+add_executable(zunpo_bench_cost bench/cost.cpp)
+target_link_libraries(zunpo_bench_cost PRIVATE zunpo_core Qt6::Test)
+
+# How long playsound takes to return, and when its sound reaches the server.
+add_executable(zunpo_bench_sound bench/sound.cpp bench/benchclock.h)
+target_link_libraries(zunpo_bench_sound PRIVATE zunpo_core PkgConfig::PULSE)
+add_dependencies(zunpo_bench_sound zunpo_sounds)
+
+# From a real click on a matching piece to its repaint: needs XTest.
+find_library(ZUNPO_XTST_LIBRARY Xtst)
+find_library(ZUNPO_X11_LIBRARY X11)
+find_path(ZUNPO_XTEST_INCLUDE X11/extensions/XTest.h)
+if(ZUNPO_XTST_LIBRARY AND ZUNPO_X11_LIBRARY AND ZUNPO_XTEST_INCLUDE)
+    add_executable(zunpo_bench_click bench/click.cpp bench/benchclock.h)
+    target_include_directories(zunpo_bench_click PRIVATE ${ZUNPO_XTEST_INCLUDE})
+    target_link_libraries(zunpo_bench_click PRIVATE zunpo_core ${ZUNPO_XTST_LIBRARY}
+                          ${ZUNPO_X11_LIBRARY})
+    add_dependencies(zunpo_bench_click zunpo_sounds)
+endif()
