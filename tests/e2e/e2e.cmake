@@ -1,0 +1,69 @@
+# The game on a real (virtual) X display, driven from outside as a player
+# would: Xvfb, real input through XTest (xdotool), screenshots and the pointer's
+# image read back through xprobe, sound through a PulseAudio server of the
+# test's own. Each test starts and ends what it needs; a failed one leaves its
+# screenshots and logs in build/e2e-artifacts/<test>/.
+#
+# Also here: the installed tree, its desktop files and the Debian package.
+
+find_package(Python3 COMPONENTS Interpreter)
+pkg_check_modules(E2E_X11 IMPORTED_TARGET x11 xfixes)
+
+set(ZUNPO_E2E_DIR ${CMAKE_CURRENT_LIST_DIR})
+set(ZUNPO_E2E_ARTIFACTS ${CMAKE_BINARY_DIR}/e2e-artifacts)
+set(ZUNPO_INSTALL_TEST_PREFIX ${CMAKE_BINARY_DIR}/e2e-install)
+
+if(NOT Python3_Interpreter_FOUND OR NOT E2E_X11_FOUND)
+    # Never skipped in silence: a machine without the test packages fails here.
+    add_test(NAME e2e_prerequisites COMMAND ${CMAKE_COMMAND} -E echo
+        "The end-to-end tests need python3 and the X11/XFixes headers: bash scripts/setup.sh --test")
+    set_tests_properties(e2e_prerequisites PROPERTIES LABELS e2e WILL_FAIL TRUE)
+    return()
+endif()
+
+add_executable(xprobe ${ZUNPO_E2E_DIR}/xprobe.cpp)
+target_link_libraries(xprobe PRIVATE PkgConfig::E2E_X11)
+set_target_properties(xprobe PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools
+    AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+
+# zunpo_add_e2e(NAME SCENARIO [ARGS...]): one scenario of e2e.py as a CTest test.
+function(zunpo_add_e2e name scenario)
+    add_test(NAME ${name} COMMAND ${Python3_EXECUTABLE} ${ZUNPO_E2E_DIR}/e2e.py ${scenario}
+        --program $<TARGET_FILE:zunpo>
+        --xprobe $<TARGET_FILE:xprobe>
+        --pictures ${CMAKE_SOURCE_DIR}/assets/pictures
+        --sounds ${CMAKE_BINARY_DIR}
+        --artifacts ${ZUNPO_E2E_ARTIFACTS}/${name}
+        ${ARGN})
+    # The driver's own limits end a hung game first; this only ends a hung driver.
+    set_tests_properties(${name} PROPERTIES LABELS e2e TIMEOUT 300)
+endfunction()
+
+zunpo_add_e2e(e2e_window window)
+zunpo_add_e2e(e2e_game game)
+zunpo_add_e2e(e2e_sound sound)
+zunpo_add_e2e(e2e_hidpi_2 hidpi --scale 2)
+zunpo_add_e2e(e2e_hidpi_1.5 hidpi --scale 1.5)
+
+# The installed program: laid out once, then run and validated.
+set(ZUNPO_PACKAGING_ENV "ZUNPO_CMAKE=${CMAKE_COMMAND};ZUNPO_CPACK=${CMAKE_CPACK_COMMAND}")
+add_test(NAME install_tree COMMAND ${Python3_EXECUTABLE} ${ZUNPO_E2E_DIR}/packaging.py
+    tree ${ZUNPO_INSTALL_TEST_PREFIX} ${CMAKE_BINARY_DIR})
+set_tests_properties(install_tree PROPERTIES LABELS install TIMEOUT 120
+    ENVIRONMENT "${ZUNPO_PACKAGING_ENV}"
+    FIXTURES_SETUP zunpo_installed RESOURCE_LOCK zunpo_install)
+
+zunpo_add_e2e(e2e_installed installed --prefix ${ZUNPO_INSTALL_TEST_PREFIX})
+set_tests_properties(e2e_installed PROPERTIES LABELS "e2e;install"
+    FIXTURES_REQUIRED zunpo_installed)
+
+add_test(NAME desktop_files_valid COMMAND ${Python3_EXECUTABLE} ${ZUNPO_E2E_DIR}/packaging.py
+    validate ${ZUNPO_INSTALL_TEST_PREFIX})
+set_tests_properties(desktop_files_valid PROPERTIES LABELS install TIMEOUT 120
+    FIXTURES_REQUIRED zunpo_installed)
+
+add_test(NAME deb_package COMMAND ${Python3_EXECUTABLE} ${ZUNPO_E2E_DIR}/packaging.py
+    deb ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/e2e-deb)
+set_tests_properties(deb_package PROPERTIES LABELS install TIMEOUT 600
+    ENVIRONMENT "${ZUNPO_PACKAGING_ENV}" RESOURCE_LOCK zunpo_install)

@@ -1,0 +1,546 @@
+"""What the end-to-end suite does with the game: each function is one CTest
+test, driving the program only from outside, as a player would."""
+
+import math
+import os
+import time
+
+import audio
+import view
+from harness import CheckFailed, Game, SoundServer, XServer, check, settle, wait_for
+from screen import Screen
+from view import BLACK, CYAN, YELLOW, MainWindow, Pictures
+
+SCREEN_W, SCREEN_H = 1024, 768
+GAME_LIMIT = 150.0  # a game lasts 60 s; only a hang takes this long
+# Enough to fill boxes and plates; the name entry covers the last plate slots,
+# which only 70 catches and more would use.
+MAX_CATCHES = 50
+
+
+class Context:
+    def __init__(self, session, args):
+        self.session = session
+        self.args = args
+        self.pictures = Pictures(args.pictures)
+        self.shots = 0
+
+    def keep(self, name, frame):
+        self.shots += 1
+        self.session.keep(f"{self.shots:02d}-{name}.png", frame.png())
+
+
+def start(ctx, scale=None, sound=None, program=None):
+    x = XServer(ctx.session, SCREEN_W, SCREEN_H)
+    screen = Screen(ctx.session, x.display, ctx.args.xprobe)
+    game = Game(ctx.session, program or ctx.args.program, x.display, sound=sound, scale=scale)
+    main = MainWindow(screen, scale or 1)
+    # Painted once the field's cyan is there.
+    wait_for("the main window to be painted",
+             lambda: main.frame().pixel(2, 2) == CYAN, limit=30)
+    return screen, game, main
+
+
+def scaled(rect, scale):
+    return tuple(int(round(v * scale)) for v in rect)
+
+
+def inner(rect, scale):
+    """The screen pixels wholly inside a rectangle of the game's pixels."""
+    x, y, w, h = rect
+    left, top = math.ceil(x * scale), math.ceil(y * scale)
+    return left, top, math.floor((x + w) * scale) - left, math.floor((y + h) * scale) - top
+
+
+# -- the main window at rest ----------------------------------------------------
+
+def check_layout(ctx, main, scale=1):
+    geometry = main.geometry
+    want = scaled(view.CLIENT, scale)
+    check(geometry[2:] == want[2:],
+          f"the client area is {geometry[2]}x{geometry[3]}, not {want[2]}x{want[3]}")
+    check(abs(geometry[0] - want[0]) <= 1 and abs(geometry[1] - want[1]) <= 1,
+          f"the client area is at ({geometry[0]}, {geometry[1]}), not ({want[0]}, {want[1]})")
+    frame = main.frame()
+    ctx.keep("at-rest", main.physical())
+    for point in [(1, 1), (151, 1), (1, 151), (151, 151), (30, 60), (130, 110)]:
+        check(frame.pixel(*point) == CYAN,
+              f"the field is {frame.pixel(*point)} at {point}, not cyan")
+    # The boxes are black all through before a game: no target, no time, no plates.
+    for name, rect in [("target box", view.TARGET_BOX), ("time box", view.TIME_BOX),
+                       ("plate row", view.PLATE_ROW)]:
+        part = view.box(frame, rect)
+        check(part.is_plain(BLACK), f"the {name} is not plain black: {sorted(part.colours())[:6]}")
+    return frame
+
+
+def scenario_window(ctx):
+    """The main window's name, place and colours; the close box ends the program."""
+    screen, game, main = start(ctx)
+    check_layout(ctx, main)
+    ctx.session.log(f"main window {main.window:#x} at {main.geometry}")
+    screen.send_close(main.window)
+    game.wait_end("the close box (WM_DELETE_WINDOW)")
+
+
+# -- a whole game -------------------------------------------------------------
+
+class Player:
+    """Plays from screenshots alone: reads the target, finds raised pieces of
+    that kind, clicks them, and watches the plates and the time box."""
+
+    def __init__(self, ctx, main):
+        self.ctx = ctx
+        self.main = main
+        self.clicked_at = {}     # lane -> when we last clicked it
+        self.clicks = 0
+        self.frames = 0
+        self.catches_seen = 0
+        self.catches = None      # read off the plates once the game is over
+        self.times = []          # the time box's distinct looks, in order
+        self.rose = False
+        self.target_seen = False
+        self.mid_game = None
+        self.problems = []       # what the last look got wrong
+
+    def see(self, frame):
+        """Takes one look; True once the time is up. A look that makes no sense
+        fails the game only when the next look makes none either: a screenshot
+        can fall between the parts of one repaint."""
+        pictures = self.ctx.pictures
+        now = time.monotonic()
+        self.frames += 1
+        problems = []
+        time_look = view.box(frame, view.TIME_BOX)
+        if self.times and time_look.is_plain(BLACK):
+            return True
+        if not time_look.is_plain(BLACK) and (not self.times or
+                                              self.times[-1].data != time_look.data):
+            if any(t.data == time_look.data for t in self.times):
+                problems.append(f"the time box went back to a count it had shown before "
+                                f"(after {len(self.times)} counts)")
+            elif time_look.count(YELLOW) == 0:
+                problems.append("the time box shows no yellow")
+            else:
+                self.times.append(time_look)
+        target = view.target_kind(frame, pictures)
+        if target is None:
+            problems.append("the target box shows something that is no piece")
+        elif target:
+            self.target_seen = True
+        for lane in view.LANES:
+            piece = view.raised_piece(frame, lane, pictures)
+            if not piece:
+                continue
+            self.rose = True
+            kind, height = piece
+            if kind == target and self.catches_seen < MAX_CATCHES and \
+                    now - self.clicked_at.get(lane, 0) > 0.45:
+                self.clicked_at[lane] = now
+                self.clicks += 1
+                self.main.click(*view.catch_point(lane))
+                if self.mid_game is None and height == 32:
+                    self.mid_game = frame
+        slots = view.plates(frame, pictures)
+        count = view.catches_on(slots)
+        if count is None:
+            problems.append(f"the plate row is not one the game makes: {slots}")
+        elif count < self.catches_seen:
+            problems.append(f"the plates went from {self.catches_seen} catches to {count}")
+        else:
+            self.catches_seen = count
+        check(not (problems and self.problems), "; ".join(self.problems + problems))
+        self.problems = problems
+        return False
+
+
+def check_chopsticks(ctx, screen, main, scale=1):
+    size = int(32 * scale)
+    # The tips' pixel, scaled: the first screen pixel that shows it.
+    hot = (math.floor(3 * scale + 0.5), math.floor(30 * scale + 0.5))
+    art = ctx.pictures.hashi.scaled(size, size)
+
+    def chopsticks():
+        main.point_at_field()
+        cursor = screen.cursor()
+        if (cursor.width, cursor.height, cursor.xhot, cursor.yhot) != (size, size) + hot:
+            return cursor, [f"during the game the pointer is a {cursor.describe()}, not the "
+                            f"{size}x{size} chopsticks with the hot spot at {hot}"]
+        wrong = cursor.differences_from(art)
+        return cursor, [f"the pointer is not the chopsticks picture at {size}x{size}: "
+                        f"{len(wrong)} pixels differ, e.g. {wrong[:4]}"] if wrong else []
+
+    cursor = settle(chopsticks)
+    ctx.session.log(f"pointer during the game: {cursor.describe()}, the chopsticks")
+
+
+def start_button_enabled(frame):
+    # The caption is drawn in black when the button works, in grey when not.
+    label = frame.crop(view.BUTTON_X + 60, view.BUTTONS["START"] + 3, 57, 11)
+    return min(sum(label.pixel(x, y)) for x in range(label.width)
+               for y in range(label.height)) < 150
+
+
+def play_game(ctx, screen, main, scale=1):
+    """START, then play until the time runs out. Returns the player."""
+    before = main.frame()
+    main.point_at_field()
+    arrow = screen.cursor()
+    check(start_button_enabled(before), "START does not look enabled before the game")
+    main.click_button("START")
+    player = Player(ctx, main)
+    deadline = time.monotonic() + GAME_LIMIT
+    checked_pointer = False
+    next_look = 0.0
+    try:
+        while True:
+            check(time.monotonic() < deadline, "the game did not end")
+            # About 25 looks a second: the pieces move every 300 ms.
+            time.sleep(max(0.0, next_look - time.monotonic()))
+            next_look = time.monotonic() + 0.04
+            physical = main.physical()
+            frame = physical.sampled(scale)
+            if player.see(frame):
+                break
+            if player.times and not checked_pointer:
+                check_chopsticks(ctx, screen, main, scale)
+                checked_pointer = True
+                check(not start_button_enabled(main.frame()), "START still works during the game")
+    except CheckFailed:
+        ctx.keep("what-the-player-saw-last", physical)
+        raise
+    ctx.keep("game-over", main.physical())
+    if player.mid_game is not None:
+        ctx.session.keep("mid-game.png", player.mid_game.png())
+    check(player.rose, "no piece ever rose out of its hole")
+    check(player.target_seen, "the target box never showed a target")
+    check(len(player.times) >= 10,
+          f"the time box showed only {len(player.times)} different counts")
+    first, last = player.times[0], player.times[-1]
+    check(_yellow_width(last) < _yellow_width(first),
+          "the count's last value is not narrower than its first (one digit against two)")
+    # The end of the game: arrow pointer, pieces and target blanked, START back,
+    # all drawn by one repaint that may reach the screen in parts.
+    def finished():
+        frame = main.frame()
+        done = {
+            "the pieces are not blanked: the field does not look as before the game":
+                view.box(frame, view.FIELD).data == view.box(before, view.FIELD).data,
+            "the target box is not empty": view.target_kind(frame, ctx.pictures) == 0,
+            "START does not work again": start_button_enabled(frame),
+        }
+        return frame, [f"after the game {what}" for what, ok in done.items() if not ok]
+
+    end = settle(finished)
+    # The plates stay as they were. The name entry may cover the last four slots,
+    # which fewer than 70 catches never reach.
+    slots = view.plates(end, ctx.pictures)[:16] + [None] * 4
+    player.catches = view.catches_on(slots)
+    check(player.catches is not None and player.catches >= player.catches_seen,
+          f"after the game the plate row reads {slots}, after {player.catches_seen} catches")
+
+    def arrow_again():
+        main.point_at_field()
+        cursor = screen.cursor()
+        return cursor, [] if cursor.same_as(arrow) else [
+            f"after the game the pointer is a {cursor.describe()}, "
+            f"not the arrow it was before ({arrow.describe()})"]
+
+    settle(arrow_again)
+    ctx.session.log(f"the time box showed {len(player.times)} different counts; "
+                    f"{player.clicks} clicks, {player.catches} catches on the plates; "
+                    f"{player.frames} screenshots")
+    return player
+
+
+def _yellow_width(look):
+    xs = [x for x in range(look.width) for y in range(look.height)
+          if look.pixel(x, y) == YELLOW]
+    return max(xs) - min(xs) + 1
+
+
+def check_centred(screen, window, size, scale, name):
+    x, y, w, h = screen.geometry(window)
+    want = (int(round(size[0] * scale)), int(round(size[1] * scale)))
+    check((w, h) == want, f"the {name} window is {w}x{h}, not {want[0]}x{want[1]}")
+    # Without a window manager the outer size is the client size.
+    cx, cy = (SCREEN_W - w) / 2, (SCREEN_H - h) / 2
+    check(abs(x - cx) <= 1 and abs(y - cy) <= 1,
+          f"the {name} window is at ({x}, {y}), not centred at ({cx}, {cy})")
+    return (x, y, w, h)
+
+
+def enter_name(ctx, screen, name, scale=1):
+    windows = wait_for("the CONGRATULATION window", lambda: screen.windows("CONGRATULATION"))
+    geometry = check_centred(screen, windows[0], (183, 67), scale, "CONGRATULATION")
+    x, y = geometry[:2]
+
+    def at(px, py):
+        return x + int((px + 0.5) * scale), y + int((py + 0.5) * scale)
+
+    def ok_look():
+        return screen.shot(*at(56, 48), int(73 * scale), int(17 * scale)).data
+
+    empty_ok = ok_look()
+    ctx.keep("congratulation", screen.shot(*geometry))
+    screen.click(*at(92, 33))  # into the text box
+    screen.type(name)
+    wait_for("OK to change once there is a name", lambda: ok_look() != empty_ok, limit=20)
+    ctx.keep("name-typed", screen.shot(*geometry))
+    screen.click(*at(92, 56))
+
+
+def check_table(ctx, screen, game, name, score, scale=1):
+    windows = wait_for("the HIGH SCORE window", lambda: screen.windows("HIGH SCORE"))
+    geometry = check_centred(screen, windows[0], (313, 129), scale, "HIGH SCORE")
+    table = screen.shot(*geometry).sampled(scale)
+    ctx.keep("high-score", screen.shot(*geometry))
+    values = wait_for("the score file", lambda: os.path.exists(game.store) and game.read_store())
+    ctx.session.log(f"score file: {values}")
+    check(values.get("pname1") == name and values.get("pscore1") == str(score),
+          f"the score file's first place is {values.get('pname1')!r} with "
+          f"{values.get('pscore1')!r}, not {name!r} with {score}")
+    for rank in (2, 3):
+        check(values.get(f"pname{rank}") == "NOTHING" and values.get(f"pscore{rank}") == "0",
+              f"place {rank} of a fresh table is not NOTHING with 0: {values}")
+    # On screen: the first row differs from the two untouched rows, which match.
+    rows = {rank: (table.crop(48, 24 * rank, 121, 17).data, table.crop(224, 24 * rank, 57, 17).data)
+            for rank in (1, 2, 3)}
+    check(rows[2] == rows[3], "the second and third rows of a fresh table look different")
+    check(rows[1][0] != rows[2][0], "the table's first name looks like the untouched ones")
+    check(rows[1][1] != rows[2][1], "the table's first score looks like the untouched ones")
+    x, y = geometry[:2]
+    screen.click(x + int(152 * scale), y + int(112 * scale))  # OK
+    wait_for("the HIGH SCORE window to close", lambda: not screen.windows("HIGH SCORE"), limit=20)
+
+
+def scenario_game(ctx, scale=1):
+    """A whole game with no sound server: the player catches what the target
+    shows, the result goes into a fresh table, END ends the program."""
+    screen, game, main = start(ctx, scale=scale if scale != 1 else None)
+    check_layout(ctx, main, scale)
+    player = play_game(ctx, screen, main, scale)
+    check(player.catches >= 1, "the scripted player caught nothing")
+    name = "Ada Lovelace"
+    enter_name(ctx, screen, name, scale)
+    check_table(ctx, screen, game, name, player.catches + 1, scale)
+    check(game.running(), "the program ended before END")
+    main.click_button("END")
+    game.wait_end("END")
+
+
+# -- sound ----------------------------------------------------------------------
+
+def sounds_of_start(ctx, recorder, since, sound_dir):
+    """Waits until START's click and jingle have both come out and checks them."""
+    click = audio.read_wav(os.path.join(sound_dir, "click.wav"))
+    jingle = audio.read_wav(os.path.join(sound_dir, "start.wav"))
+
+    def heard():
+        recording = recorder.left_channel()
+        first = audio.find(recording, click, "click.wav", since)
+        if not first:
+            return None
+        second = audio.find(recording, jingle, "start.wav", first.at + 1)
+        # Wait for the whole jingle, or for it to stop coming.
+        if second and (second.last == len(jingle) or
+                       len(recording) - (second.at + second.last) > audio.RATE):
+            return first, second, recording
+        return None
+
+    first, second, recording = wait_for("START's click and jingle in the recording", heard,
+                                        limit=30, pause=0.2)
+    log = ctx.session.log
+    log("heard " + first.describe())
+    log("heard " + second.describe())
+    gap = second.at - first.at
+    log(f"the jingle began {audio.ms(gap):.0f} ms after the click")
+    # A stream that starts while another plays can lose its first milliseconds to
+    # the monitor (never to the player); more than that is a sound cut short.
+    lost = audio.RATE * 20 // 1000
+    check(first.first <= lost, f"the click's first {audio.ms(first.first):.0f} ms never came out")
+    check(second.first <= lost, f"the jingle's first {audio.ms(second.first):.0f} ms never came out")
+    check(second.at > first.at + first.first, "the jingle came out before the click")
+    # The click may be cut by the jingle, no sooner; the jingle plays to its end.
+    check(first.last == first.length or first.at + first.last >= second.at + second.first - 4,
+          f"the click stopped after {audio.ms(first.last):.0f} ms with nothing after it")
+    check(second.last == second.length,
+          f"the jingle stopped after {audio.ms(second.last):.0f} of {audio.ms(second.length):.0f} ms")
+    for heard_sound, samples in ((first, click), (second, jingle)):
+        part = recording[heard_sound.at + heard_sound.first: heard_sound.at + heard_sound.last]
+        level = audio.rms(part)
+        check(level > 0.5 * audio.rms(samples),
+              f"{heard_sound.name} came out at RMS {level:.3f}, against "
+              f"{audio.rms(samples):.3f} in the file")
+        log(f"{heard_sound.name}: RMS {level:.3f} as played, {audio.rms(samples):.3f} in the file")
+
+
+def listen_to_start(ctx, program=None, sound_dir=None):
+    server = SoundServer(ctx.session)
+    recorder = server.record()
+    # A known sound first proves that the recording records before the game starts.
+    probe = audio.read_wav(os.path.join(ctx.args.sounds, "get.wav"))
+    recorder.play(os.path.join(ctx.args.sounds, "get.wav"))
+    wait_for("the recorder to hear a test sound",
+             lambda: audio.find(recorder.left_channel(), probe, "probe"), limit=30, pause=0.2)
+    screen, game, main = start(ctx, sound=server, program=program)
+    since = recorder.frames_so_far()
+    main.click_button("START")
+    sounds_of_start(ctx, recorder, since, sound_dir or ctx.args.sounds)
+    ctx.keep("playing", main.physical())
+    return screen, game, main, recorder
+
+
+def scenario_sound(ctx):
+    """Through a real sound server: START's click, then its jingle, whole; END
+    in the middle of a game ends the program."""
+    screen, game, main, recorder = listen_to_start(ctx)
+    main.click_button("END")
+    game.wait_end("END during a game")
+    recorder.stop()
+
+
+# -- high-density screens -------------------------------------------------------
+
+def scenario_hidpi(ctx, scale):
+    """At QT_SCALE_FACTOR=scale the pictures and the pointer are scaled by whole
+    pixels, with nothing but the art's own colours."""
+    screen, game, main = start(ctx, scale=scale)
+    check_layout(ctx, main, scale)
+    main.click_button("START")
+    pictures = ctx.pictures
+    state = {}
+
+    def target_and_raised():
+        physical = main.physical()
+        frame = physical.sampled(scale)
+        kind = view.target_kind(frame, pictures)
+        for lane in view.LANES:
+            piece = view.raised_piece(frame, lane, pictures, least=32)
+            if kind and piece:
+                state.update(kind=kind, lane=lane, piece=piece[0])
+                return physical
+        return None
+
+    try:
+        physical = wait_for("a target and a piece at the top of its rise, each exactly a "
+                            "picture of the game", target_and_raised, limit=40, pause=0.02)
+    except CheckFailed:
+        # Say why: a blurred picture has colours that no picture of the field has.
+        field = main.physical().crop(*inner(view.FIELD, scale))
+        check_only_colours(field, field_colours(pictures), "the field")
+        raise
+    ctx.session.keep("mid-game.png", physical.png())
+    check_whole_pixels(ctx, physical, scale, state)
+    check_chopsticks(ctx, screen, main, scale)
+
+    # Catch one piece for a plate.
+    clicked = []
+
+    def caught():
+        frame = main.frame()
+        if not view.box(frame, (0, view.PLATE_ROW[1], 16, 17)).is_plain(BLACK):
+            return True
+        target = view.target_kind(frame, pictures)
+        for lane in view.LANES:
+            piece = view.raised_piece(frame, lane, pictures)
+            if target and piece and piece[0] == target:
+                clicked.append(target)
+                main.click(*view.catch_point(lane))
+                break
+        return False
+
+    wait_for("a catch on the plate row", caught, limit=50, pause=0.02)
+    physical = main.physical()
+    ctx.keep("plate-row", physical.crop(0, int(152 * scale), physical.width, physical.height
+                                        - int(152 * scale)))
+    art = pictures.neta[clicked[-1]]
+    plate = physical.crop(*inner((0, 152, 16, 17), scale))
+    check_only_colours(plate, art.colours() | {bytes(BLACK)}, "the plate")
+    if scale == int(scale):
+        # 32 pixels onto a 17-pixel plate, times the scale: each screen pixel is
+        # the art's pixel under its middle.
+        side = int(17 * scale)
+        want = art.scaled(side, side).on(BLACK).crop(0, 0, plate.width, plate.height)
+        check(want.data == plate.data, f"the plate is not the art shrunk to {side} pixels")
+    main.click_button("END")
+    game.wait_end("END")
+
+
+def field_colours(pictures):
+    colours = {bytes(CYAN)}
+    for art in list(pictures.neta.values()) + [pictures.hole, pictures.cover]:
+        colours |= art.colours()
+    return colours
+
+
+def check_only_colours(frame, allowed, what):
+    extra = frame.colours() - allowed
+    check(not extra, f"{what} has colours the picture does not: "
+          f"{sorted(c.hex() for c in extra)[:8]} ({len(extra)} in all): blurred")
+
+
+def check_whole_pixels(ctx, physical, scale, state):
+    pictures = ctx.pictures
+    kind = state["kind"]
+    art = pictures.neta[kind]
+    size = int(32 * scale)
+    # The target box, black behind the picture; its top row is hidden by the box's edge.
+    shown = (view.TARGET_PICTURE[0], view.TARGET_BOX[1], 32, 31)
+    target = physical.crop(*inner(shown, scale))
+    ctx.keep("target", target)
+    check_only_colours(target, art.colours() | {bytes(BLACK)}, "the target picture")
+    if scale == int(scale):
+        hidden = int((view.TARGET_BOX[1] - view.TARGET_PICTURE[1]) * scale)
+        want = art.scaled(size, size).on(BLACK).crop(0, hidden, size, target.height)
+        wrong = sum(1 for i in range(0, len(want.data), 3)
+                    if want.data[i:i + 3] != target.data[i:i + 3])
+        check(wrong == 0, f"the target picture is not the art scaled by {scale:g}: "
+                          f"{wrong} pixels differ")
+    # A piece at the top of its rise: every opaque pixel of the art, scaled.
+    lane_x, rest = view.LANES[state["lane"]]
+    piece_art = pictures.neta[state["piece"]].scaled(size, size)
+    px, py = int(round(lane_x * scale)), int(round((rest - view.RISE) * scale))
+    region = physical.crop(px, py, size, size)
+    ctx.keep("raised-piece", region)
+    wrong = [(x, y) for y in range(size) for x in range(size)
+             if piece_art.pixels[y][x] is not None
+             and bytes(region.pixel(x, y)) != piece_art.pixels[y][x]]
+    check(not wrong, f"the raised piece is not the art scaled by {scale}: "
+                     f"{len(wrong)} pixels differ, e.g. {wrong[:4]}")
+    # The logo too: a bigger picture, shown at its own size times the scale.
+    logo = physical.crop(*inner((275, 0, 64, 64), scale))
+    check_only_colours(logo, pictures.logo.colours(), "the logo")
+
+
+# -- the installed program ------------------------------------------------------
+
+def scenario_installed(ctx):
+    """The program as installed under a prefix, started through bin/zunpo: its
+    window comes up and its own sound files play through a sound server."""
+    prefix = ctx.args.prefix
+    program = os.path.join(prefix, "bin", "zunpo")
+    check(os.path.islink(program), f"{program} is not a symbolic link")
+    real = os.path.realpath(program)
+    check(real == os.path.join(os.path.realpath(prefix), "lib", "zunpo", "zunpo"),
+          f"bin/zunpo leads to {real}, not lib/zunpo/zunpo")
+    lib = os.path.dirname(real)
+    for name in ("click.wav", "claps.wav", "start.wav", "get.wav"):
+        installed, built = os.path.join(lib, name), os.path.join(ctx.args.sounds, name)
+        check(os.path.isfile(installed), f"{name} is not installed beside the program")
+        with open(installed, "rb") as a, open(built, "rb") as b:
+            check(a.read() == b.read(), f"the installed {name} is not the one the build made")
+    screen, game, main, recorder = listen_to_start(ctx, program=program, sound_dir=lib)
+    check_chopsticks(ctx, screen, main)
+    main.click_button("END")
+    game.wait_end("END")
+    recorder.stop()
+
+
+SCENARIOS = {
+    "window": scenario_window,
+    "game": scenario_game,
+    "sound": scenario_sound,
+    "hidpi": scenario_hidpi,
+    "installed": scenario_installed,
+}
