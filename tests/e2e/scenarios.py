@@ -133,13 +133,14 @@ class Player:
             if not piece:
                 continue
             self.rose = True
-            kind, height = piece
+            kind, _ = piece
             if kind == target and self.catches_seen < MAX_CATCHES and \
                     now - self.clicked_at.get(lane, 0) > 0.45:
                 self.clicked_at[lane] = now
                 self.clicks += 1
                 self.main.click(*view.catch_point(lane))
-                if self.mid_game is None and height == 32:
+                # For the record: the first catch a quarter of the way in.
+                if self.mid_game is None and len(self.times) >= 15:
                     self.mid_game = frame
         slots = view.plates(frame, pictures)
         count = view.catches_on(slots)
@@ -174,11 +175,15 @@ def check_chopsticks(ctx, screen, main, scale=1):
     ctx.session.log(f"pointer during the game: {cursor.describe()}, the chopsticks")
 
 
+def caption_shade(frame, rect):
+    """How dark the darkest pixel of a button's caption is (0 to 765): Qt draws
+    the caption of a button that works in black, of one that does not in grey."""
+    label = frame.crop(*rect)
+    return min(sum(label.pixel(x, y)) for x in range(label.width) for y in range(label.height))
+
+
 def start_button_enabled(frame):
-    # The caption is drawn in black when the button works, in grey when not.
-    label = frame.crop(view.BUTTON_X + 60, view.BUTTONS["START"] + 3, 57, 11)
-    return min(sum(label.pixel(x, y)) for x in range(label.width)
-               for y in range(label.height)) < 150
+    return caption_shade(frame, (view.BUTTON_X + 60, view.BUTTONS["START"] + 3, 57, 11)) < 150
 
 
 def play_game(ctx, screen, main, scale=1):
@@ -209,7 +214,6 @@ def play_game(ctx, screen, main, scale=1):
     except CheckFailed:
         ctx.keep("what-the-player-saw-last", physical)
         raise
-    ctx.keep("game-over", main.physical())
     if player.mid_game is not None:
         ctx.session.keep("mid-game.png", player.mid_game.png())
     check(player.rose, "no piece ever rose out of its hole")
@@ -232,6 +236,7 @@ def play_game(ctx, screen, main, scale=1):
         return frame, [f"after the game {what}" for what, ok in done.items() if not ok]
 
     end = settle(finished)
+    ctx.keep("game-over", main.physical())
     # The plates stay as they were. The name entry may cover the last four slots,
     # which fewer than 70 catches never reach.
     slots = view.plates(end, ctx.pictures)[:16] + [None] * 4
@@ -278,15 +283,20 @@ def enter_name(ctx, screen, name, scale=1):
     def at(px, py):
         return x + int((px + 0.5) * scale), y + int((py + 0.5) * scale)
 
-    def ok_look():
-        return screen.shot(*at(56, 48), int(73 * scale), int(17 * scale)).data
+    def ok(works):
+        def probe():
+            window = screen.shot(*geometry)
+            shade = caption_shade(window.sampled(scale), (80, 51, 25, 11))
+            right = shade < 150 if works else 300 < shade < 765
+            return window, [] if right else [
+                f"OK {'does not work' if works else 'works'} with "
+                f"{'a name' if works else 'no name'} in the text box"]
+        return settle(probe)
 
-    empty_ok = ok_look()
-    ctx.keep("congratulation", screen.shot(*geometry))
+    ctx.keep("congratulation", ok(works=False))
     screen.click(*at(92, 33))  # into the text box
     screen.type(name)
-    wait_for("OK to change once there is a name", lambda: ok_look() != empty_ok, limit=20)
-    ctx.keep("name-typed", screen.shot(*geometry))
+    ctx.keep("name-typed", ok(works=True))
     screen.click(*at(92, 56))
 
 
