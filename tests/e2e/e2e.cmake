@@ -41,6 +41,7 @@ function(zunpo_add_e2e name scenario)
 endfunction()
 
 zunpo_add_e2e(e2e_window window)
+zunpo_add_e2e(e2e_window_manager window-manager)
 zunpo_add_e2e(e2e_game game)
 zunpo_add_e2e(e2e_sound sound)
 zunpo_add_e2e(e2e_hidpi_2 hidpi --scale 2)

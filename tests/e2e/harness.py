@@ -164,6 +164,27 @@ class XServer:
         session.log(f"X display {self.display}")
 
 
+class WindowManager:
+    """Openbox on the display: windows get frames, and a close box to click."""
+
+    def __init__(self, session, display):
+        home = session.private_dir("openbox-home")
+        env = dict(os.environ, DISPLAY=display, HOME=home,
+                   XDG_CONFIG_HOME=os.path.join(home, ".config"))
+        self.process = session.spawn("openbox", ["openbox", "--sm-disable"], env=env)
+        probe_env = dict(os.environ, DISPLAY=display)
+
+        def managing():
+            check(self.process.poll() is None,
+                  "openbox ended: " + session.child_log("openbox")[-500:])
+            result = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                    env=probe_env, capture_output=True, timeout=20)
+            return b"window id" in result.stdout
+
+        wait_for("openbox to manage the screen", managing, limit=30)
+        session.log("openbox manages the screen")
+
+
 class SoundServer:
     """A PulseAudio server of our own with one null sink whose monitor we record."""
 

@@ -7,7 +7,8 @@ import time
 
 import audio
 import view
-from harness import CheckFailed, Game, SoundServer, XServer, check, settle, wait_for
+from harness import (CheckFailed, Game, SoundServer, WindowManager, XServer, check, settle,
+                     wait_for)
 from screen import Screen
 from view import BLACK, CYAN, YELLOW, MainWindow, Pictures
 
@@ -81,6 +82,71 @@ def scenario_window(ctx):
     ctx.session.log(f"main window {main.window:#x} at {main.geometry}")
     screen.send_close(main.window)
     game.wait_end("the close box (WM_DELETE_WINDOW)")
+
+
+def close_box(screen, geometry, extents):
+    """The middle of the last button in the title bar: the close box, found by
+    its edges (columns that differ from their neighbour all down the button)."""
+    x, y, w, _ = geometry
+    left, right, top, _ = extents
+    strip = screen.shot(x - left, y - top, w + left + right, top)
+
+    def edge(col):
+        rows = [r for r in range(strip.height) if strip.pixel(col, r) != strip.pixel(col + 1, r)]
+        return rows if len(rows) >= strip.height // 2 else None
+
+    inside = strip.width - right - 2  # the last column inside the frame's border
+    col = inside - 1
+    while col > 0 and not edge(col):
+        col -= 1
+    box_right, rows = col, edge(col)
+    col -= 2
+    while col > 0 and not edge(col - 1):
+        col -= 1
+    check(col > 0 and box_right - col >= 6, "no close box found in the title bar")
+    return (x - left + (col + box_right) // 2, y - top + (min(rows) + max(rows)) // 2)
+
+
+def scenario_window_manager(ctx):
+    """Under a window manager (openbox): the main window's client area stays at its
+    place, HIGH SCORE is centred by its outer size, and the title bar's close box
+    ends the program."""
+    session = ctx.session
+    x = XServer(session, SCREEN_W, SCREEN_H)
+    WindowManager(session, x.display)
+    screen = Screen(session, x.display, ctx.args.xprobe)
+    game = Game(session, ctx.args.program, x.display)
+    main = MainWindow(screen)
+    wait_for("the main window to be painted",
+             lambda: main.frame().pixel(2, 2) == CYAN, limit=30)
+    main_extents = wait_for("the main window's frame", lambda: screen.frame_extents(main.window))
+    check(any(main_extents), "openbox gave the main window no frame")
+    main.geometry = screen.geometry(main.window)
+    check(main.geometry == view.CLIENT,
+          f"with a frame the client area is at {main.geometry}, not {view.CLIENT}")
+    main.click_button("HIGH SCORE")
+    window = wait_for("the HIGH SCORE window", lambda: screen.windows("HIGH SCORE"))[0]
+
+    def centred():
+        extents = screen.frame_extents(window)
+        cx, cy, w, h = screen.geometry(window)
+        if not extents:
+            return None, ["the HIGH SCORE window has no frame"]
+        left, right, top, bottom = extents
+        outer = (cx - left, cy - top, w + left + right, h + top + bottom)
+        want = ((SCREEN_W - outer[2]) / 2, (SCREEN_H - outer[3]) / 2)
+        if abs(outer[0] - want[0]) <= 1 and abs(outer[1] - want[1]) <= 1:
+            return outer, []
+        return None, [f"the HIGH SCORE window's frame is at {outer[:2]}, not centred at {want}"]
+
+    outer = settle(centred)
+    session.log(f"HIGH SCORE framed at {outer}, centred")
+    ctx.keep("high-score-framed", screen.shot(0, 0, SCREEN_W, SCREEN_H))
+    cx, cy = screen.geometry(window)[:2]
+    screen.click(cx + 152, cy + 112)  # its OK
+    wait_for("the HIGH SCORE window to close", lambda: not screen.windows("HIGH SCORE"), limit=20)
+    screen.click(*close_box(screen, main.geometry, main_extents))
+    game.wait_end("a click on the title bar's close box")
 
 
 # -- a whole game -------------------------------------------------------------
@@ -549,6 +615,7 @@ def scenario_installed(ctx):
 
 SCENARIOS = {
     "window": scenario_window,
+    "window-manager": scenario_window_manager,
     "game": scenario_game,
     "sound": scenario_sound,
     "hidpi": scenario_hidpi,

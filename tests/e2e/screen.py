@@ -177,6 +177,12 @@ class Screen:
         return (field("Absolute upper-left X"), field("Absolute upper-left Y"),
                 field("Width"), field("Height"))
 
+    def frame_extents(self, window):
+        """(left, right, top, bottom): the window manager's frame around the client."""
+        text = self._run(["xprop", "-id", str(window), "_NET_FRAME_EXTENTS"])
+        numbers = re.findall(r"\d+", text.split("=", 1)[-1]) if "=" in text else []
+        return tuple(int(n) for n in numbers) if len(numbers) == 4 else None
+
     def send_close(self, window):
         self._run([self.xprobe, "close", str(window)])
 
