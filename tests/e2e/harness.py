@@ -254,11 +254,10 @@ class Recorder:
         except OSError:
             return 0
 
-    def left_channel(self, start_frame=0):
-        """The recording so far from start_frame on, one channel of
-        16-bit samples (the game plays mono clips on both channels alike)."""
+    def left_channel(self):
+        """The recording so far, one channel of 16-bit samples (the game plays
+        its mono clips on both channels alike)."""
         with open(self.file, "rb") as f:
-            f.seek(start_frame * 4)
             data = f.read()
         samples = array.array("h")
         samples.frombytes(data[: len(data) // 4 * 4])
@@ -285,9 +284,9 @@ class Recorder:
 class Game:
     """The program, started as a player starts it, on the given display."""
 
-    def __init__(self, session, program, display, sound=None, scale=None, config=None):
+    def __init__(self, session, program, display, sound=None, scale=None):
         self.session = session
-        self.config = config or session.private_dir("config")
+        self.config = session.private_dir("config")
         home = session.private_dir("home")
         env = {
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
