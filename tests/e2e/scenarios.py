@@ -424,8 +424,19 @@ def sounds_of_start(ctx, recorder, since, sound_dir):
             return first, second, recording
         return None
 
-    first, second, recording = wait_for("START's click and jingle in the recording", heard,
-                                        limit=30, pause=0.2)
+    try:
+        first, second, recording = wait_for("START's click and jingle in the recording", heard,
+                                            limit=30, pause=0.2)
+    except CheckFailed:
+        # Say what did come out.
+        recording = recorder.left_channel()
+        found = audio.find(recording, click, "click.wav", since)
+        if found:
+            raise CheckFailed(f"after START the recording has {found.describe()}, "
+                              f"but not start.wav played whole after it")
+        sounding = sum(1 for v in recording[since:] if v)
+        raise CheckFailed(f"after START the recording has no click.wav "
+                          f"({sounding} samples of sound in all)")
     log = ctx.session.log
     log("heard " + first.describe())
     log("heard " + second.describe())
