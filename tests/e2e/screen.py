@@ -88,8 +88,8 @@ class Art:
         width, height, ncolours, cpp = (int(v) for v in strings[0].split()[:4])
         palette = {}
         for line in strings[1:1 + ncolours]:
-            key, spec = line[:cpp], line[cpp:].split()
-            value = spec[spec.index("c") + 1]
+            key, fields = line[:cpp], line[cpp:].split()
+            value = fields[fields.index("c") + 1]
             palette[key] = None if value.lower() == "none" else bytes.fromhex(value[1:7])
         pixels = []
         for line in strings[1 + ncolours:1 + ncolours + height]:
