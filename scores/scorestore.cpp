@@ -1,8 +1,11 @@
 #include "scorestore.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QStringList>
 #include <QVariant>
+
+#include <sys/stat.h>
 
 #include <optional>
 #include <vector>
@@ -18,6 +21,14 @@ QString asText(const QVariant& value)
     if (value.typeId() == QMetaType::QStringList)
         return value.toStringList().join(QStringLiteral(", "));
     return value.toString();
+}
+
+std::optional<ino_t> inodeOf(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return info.st_ino;
 }
 } // namespace
 
@@ -40,6 +51,11 @@ QString ScoreStore::read(const QString& key, const QString& fallback) const
 bool ScoreStore::write(const Writes& writes)
 {
     QSettings settings(m_filePath, QSettings::IniFormat);
+    // A file with lines Qt cannot read (a stray byte, an editor's byte-order mark)
+    // makes sync() report FormatError, and no later error replaces it; Qt still
+    // writes the file anew, with everything it could read. Whether that write
+    // went through shows in the file itself: each save puts a new file in place.
+    const std::optional<ino_t> fileBefore = inodeOf(m_filePath);
     settings.beginGroup(Section);
     std::vector<std::optional<QVariant>> before;
     before.reserve(static_cast<size_t>(writes.size()));
@@ -50,6 +66,11 @@ bool ScoreStore::write(const Writes& writes)
     settings.sync();
     if (settings.status() == QSettings::NoError)
         return true;
+    if (settings.status() == QSettings::FormatError) {
+        const std::optional<ino_t> fileAfter = inodeOf(m_filePath);
+        if (fileAfter && fileAfter != fileBefore)
+            return true;
+    }
     // Qt keeps values it could not save in a cache that every later reader in this
     // process sees; put the old ones back so nobody is shown an entry that is not on disk.
     for (qsizetype i = writes.size() - 1; i >= 0; --i) {
