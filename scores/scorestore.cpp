@@ -1,6 +1,8 @@
 #include "scorestore.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QSettings>
 #include <QStringList>
 #include <QVariant>
@@ -21,6 +23,22 @@ QString asText(const QVariant& value)
     if (value.typeId() == QMetaType::QStringList)
         return value.toStringList().join(QStringLiteral(", "));
     return value.toString();
+}
+
+// Qt's settings take "FILE.lock" around every save. A program killed between
+// making that file and writing its owner into it leaves it empty, and Qt then
+// waits 30 seconds before it takes such a lock for abandoned: the game would
+// hang at the end of its next game. No save holds the lock for a second, so an
+// owner-less lock older than that is cleared here first.
+void clearAbandonedLock(const QString& filePath)
+{
+    const QString lockPath = filePath + QStringLiteral(".lock");
+    if (!QFileInfo::exists(lockPath))
+        return;
+    QLockFile lock(lockPath);
+    lock.setStaleLockTime(1000);
+    if (lock.tryLock(1500))
+        lock.unlock();
 }
 
 std::optional<ino_t> inodeOf(const QString& path)
@@ -50,6 +68,7 @@ QString ScoreStore::read(const QString& key, const QString& fallback) const
 
 bool ScoreStore::write(const Writes& writes)
 {
+    clearAbandonedLock(m_filePath);
     QSettings settings(m_filePath, QSettings::IniFormat);
     // A file with lines Qt cannot read (a stray byte, an editor's byte-order mark)
     // makes sync() report FormatError, and no later error replaces it; Qt still
