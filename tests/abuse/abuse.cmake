@@ -3,3 +3,11 @@
 # sanitiser preset is where they matter most.
 zunpo_add_test(tst_storm tests/abuse/tst_storm.cpp)
 set_tests_properties(tst_storm PROPERTIES TIMEOUT 600)
+zunpo_add_test(tst_store tests/abuse/tst_store.cpp)
+set_tests_properties(tst_store PROPERTIES TIMEOUT 600)
+pkg_check_modules(PULSE_SIMPLE REQUIRED IMPORTED_TARGET libpulse-simple)
+zunpo_add_test(tst_soundfaults tests/abuse/tst_soundfaults.cpp)
+target_link_libraries(tst_soundfaults PRIVATE PkgConfig::PULSE_SIMPLE)
+target_compile_definitions(tst_soundfaults PRIVATE ZUNPO_SOUND_DIR="${CMAKE_BINARY_DIR}")
+add_dependencies(tst_soundfaults zunpo_sounds)
+set_tests_properties(tst_soundfaults PROPERTIES TIMEOUT 600)

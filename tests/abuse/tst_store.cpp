@@ -1,0 +1,426 @@
+// The score file abused: random bytes, a file cut at every length, duplicate and
+// missing keys, values of a megabyte, a file that cannot be written, a full disk,
+// and the program killed while it writes. The game always starts, shows what it
+// can read, stores what it can, and never spoils what was stored before.
+#include "app/gamestate.h"
+#include "app/zunpo.h"
+#include "scores/scoretable.h"
+#include "support/recordingsound.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <cstdio>
+#include <random>
+#include <sys/resource.h>
+#include <thread>
+
+using namespace zunpo;
+
+namespace {
+
+struct Entry {
+    QString name;
+    int score;
+    bool operator==(const Entry&) const = default;
+};
+using Table = QList<Entry>;
+
+char* toString(const Entry& entry)
+{
+    return qstrdup(qPrintable(QStringLiteral("%1 %2").arg(entry.name.left(40)).arg(entry.score)));
+}
+
+Table tableOf(const GameState& state)
+{
+    return {{state.hname[1], state.hscore[1]},
+            {state.hname[2], state.hscore[2]},
+            {state.hname[3], state.hscore[3]}};
+}
+
+ScoreStore::Writes writesOf(const Table& table)
+{
+    ScoreStore::Writes writes;
+    for (int rank = 1; rank <= 3; ++rank) {
+        writes.append({QStringLiteral("pname%1").arg(rank), table[rank - 1].name});
+        writes.append({QStringLiteral("pscore%1").arg(rank), QString::number(table[rank - 1].score)});
+    }
+    return writes;
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
+}
+
+// The file as another process would read it: Qt keeps what this process read
+// and wrote in a cache keyed by path, so the bytes are read through a copy of
+// a name never used before.
+Table readFresh(const QString& path)
+{
+    static int n = 0;
+    const QString copy = QDir::temp().filePath(
+        QStringLiteral("zunpo-fresh-%1-%2.conf").arg(QCoreApplication::applicationPid()).arg(++n));
+    writeBytes(copy, readBytes(path));
+    GameState state;
+    readScoreTable(ScoreStore(copy), state);
+    QFile::remove(copy);
+    return tableOf(state);
+}
+
+// Every key and value in the file, as the settings layer reads them.
+QMap<QString, QVariant> everything(const QString& path)
+{
+    static int n = 0;
+    const QString copy = QDir::temp().filePath(
+        QStringLiteral("zunpo-all-%1-%2.conf").arg(QCoreApplication::applicationPid()).arg(++n));
+    writeBytes(copy, readBytes(path));
+    QMap<QString, QVariant> all;
+    {
+        QSettings settings(copy, QSettings::IniFormat);
+        for (const QString& key : settings.allKeys())
+            all.insert(key, settings.value(key));
+    }
+    QFile::remove(copy);
+    return all;
+}
+
+// A result good for first place, as the end of a game stores it.
+ScoreStore::Writes firstPlace(const GameState& read, const QString& name)
+{
+    GameState state = read;
+    state.getcount = 32767; // the most a tally holds: first place whatever is stored
+    state.newname = name;
+    return placeResult(state);
+}
+
+// Files may grow to no more than this many bytes while it lives: writes past it
+// fail as on a full disk, even for root.
+struct FileSizeLimit {
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    rlimit m_saved{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+const Table Old = {{QStringLiteral("Aiko = ; [x] \"q\" 寿司🍣"), 30},
+                   {QStringLiteral("Ben\\n, two"), 12},
+                   {QStringLiteral("  Chie  "), 4}};
+const Table New = {{QStringLiteral("Daichi"), 99}, {QStringLiteral("Emi"), 50}, {QStringLiteral("Fumi"), 20}};
+
+// The child process of killedWhileWriting: writes two tables in turns, forever.
+int writeForever(const QString& path)
+{
+    ScoreStore store(path);
+    for (long i = 0;; ++i) {
+        if (!store.write(writesOf(i % 2 == 0 ? New : Old)))
+            return 3;
+        if (i == 0) {
+            std::printf("ready\n");
+            std::fflush(stdout);
+        }
+    }
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Table)
+
+class TestStore : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+
+    void gameStartsOnAnyFile_data();
+    void gameStartsOnAnyFile();
+    void fileCutAtEveryLength();
+    void unwritablePlace_data();
+    void unwritablePlace();
+    void fullDiskAtEverySize();
+    void killedWhileWriting();
+    void abandonedLockDoesNotHoldTheSave();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_file;
+};
+
+void TestStore::init()
+{
+    static int n = 0;
+    m_file = m_dir.filePath(QStringLiteral("zunpo%1.conf").arg(++n));
+}
+
+void TestStore::gameStartsOnAnyFile_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    std::mt19937 noise(20261220);
+    for (int size : {1, 17, 300, 4096, 65536}) {
+        QByteArray bytes(size, Qt::Uninitialized);
+        for (char& c : bytes)
+            c = static_cast<char>(noise() & 0xFF);
+        QTest::addRow("%d random bytes", size) << bytes;
+        QByteArray afterSection = "[setting]\npname1=Gin\npscore1=7\n" + bytes;
+        QTest::addRow("table, then %d random bytes", size) << afterSection;
+    }
+    QTest::newRow("NUL bytes in a value") << QByteArray("[setting]\npname1=a\0b\npscore1=5\n", 31);
+    QTest::newRow("not UTF-8") << QByteArray("[setting]\npname1=\xff\xfe\xc3\npscore1=\xe9\n");
+    QTest::newRow("duplicate keys") << QByteArray("[setting]\npname1=first\npscore1=5\npname1=second\npscore1=9\n");
+    QTest::newRow("duplicate sections") << QByteArray("[setting]\npname1=one\n[other]\nx=1\n[setting]\npscore1=8\npname2=two\n");
+    QTest::newRow("missing keys") << QByteArray("[setting]\npscore2=6\n");
+    QTest::newRow("keys outside the section") << QByteArray("pname1=outside\n[General]\npscore1=3\n");
+    QTest::newRow("section never closed") << QByteArray("[setting\npname1=x\npscore1=4\n");
+    QTest::newRow("only equals signs") << QByteArray("[setting]\n=\n==\npname1==\n");
+    QTest::newRow("CRLF and no last newline") << QByteArray("[setting]\r\npname1=Win\r\npscore1=11");
+    QTest::newRow("byte order mark") << QByteArray("\xef\xbb\xbf[setting]\npname1=Bom\npscore1=2\n");
+    QTest::newRow("a megabyte of name") << "[setting]\npname1=" + QByteArray(1 << 20, 'n') + "\npscore1=10\n";
+    QTest::newRow("a megabyte of digits") << "[setting]\npname1=Big\npscore1=" + QByteArray(1 << 20, '9') + "\n";
+    QTest::newRow("a megabyte without a newline") << QByteArray(1 << 20, '[');
+    QTest::newRow("empty") << QByteArray();
+}
+
+void TestStore::gameStartsOnAnyFile()
+{
+    QFETCH(QByteArray, content);
+    QVERIFY(writeBytes(m_file, content));
+    const QMap<QString, QVariant> before = everything(m_file);
+
+    // The game starts on it and shows the table it reads, exactly as read.
+    RecordingSound sound;
+    Zunpo game(sound, QStringLiteral("/opt/zunpo"), m_file);
+    const Table shown = tableOf(game.state());
+    HighForm& form = game.highScores().highform();
+    for (int rank = 1; rank <= 3; ++rank) {
+        QCOMPARE(form.pname(rank)->text(), shown[rank - 1].name);
+        QCOMPARE(form.pscore(rank)->text(), QString::number(shown[rank - 1].score));
+        QCOMPARE(form.pname(rank)->textFormat(), Qt::PlainText);
+    }
+    QCOMPARE(readBytes(m_file), content); // reading changed nothing
+
+    // A new first place is stored, and everything else in the file stays as it read.
+    const ScoreStore::Writes writes = firstPlace(game.state(), QStringLiteral("Hana"));
+    QVERIFY(game.store().write(writes));
+    const Table expected = {{QStringLiteral("Hana"), 32767}, shown[0], shown[1]};
+    QCOMPARE(readFresh(m_file), expected);
+    game.highScores().intoform();
+    QCOMPARE(tableOf(game.state()), expected);
+    // (The game's own keys: junk around them is Qt's to keep as best it can.)
+    const QMap<QString, QVariant> after = everything(m_file);
+    static const QRegularExpression gameKey(QStringLiteral("^setting/p(name|score)[123]$"));
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (!gameKey.match(it.key()).hasMatch())
+            continue;
+        const bool written = std::any_of(writes.cbegin(), writes.cend(), [&](const auto& w) {
+            return QStringLiteral("setting/") + w.first == it.key();
+        });
+        if (!written)
+            QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()));
+    }
+}
+
+void TestStore::fileCutAtEveryLength()
+{
+    QVERIFY(ScoreStore(m_file).write(writesOf(Old)));
+    const QByteArray whole = readBytes(m_file);
+    QVERIFY(whole.size() > 50);
+    for (qsizetype length = 0; length <= whole.size(); ++length) {
+        const QString file = m_dir.filePath(QStringLiteral("cut%1.conf").arg(length));
+        const QByteArray cut = whole.left(length);
+        QVERIFY(writeBytes(file, cut));
+        GameState state;
+        readScoreTable(ScoreStore(file), state);
+        // Every entry whose two lines are whole reads exactly as stored.
+        for (int rank = 1; rank <= 3; ++rank) {
+            const auto complete = [&](const char* key) {
+                const QByteArray line = QByteArray(key) + QByteArray::number(rank) + '=';
+                const qsizetype at = cut.indexOf(line);
+                return at >= 0 && cut.indexOf('\n', at) >= 0;
+            };
+            if (complete("pname"))
+                QCOMPARE(state.hname[rank], Old[rank - 1].name);
+            if (complete("pscore"))
+                QCOMPARE(int(state.hscore[rank]), Old[rank - 1].score);
+        }
+        // A result stored into the cut file leaves a whole table.
+        ScoreStore store(file);
+        QVERIFY(store.write(firstPlace(state, QStringLiteral("New"))));
+        const Table expected = {{QStringLiteral("New"), 32767},
+                                {state.hname[1], state.hscore[1]},
+                                {state.hname[2], state.hscore[2]}};
+        QCOMPARE(readFresh(file), expected);
+        QFile::remove(file);
+    }
+}
+
+void TestStore::unwritablePlace_data()
+{
+    QTest::addColumn<QString>("blocker"); // what stands where the file or its folder should be
+    QTest::newRow("the folder is a regular file") << "file as folder";
+    QTest::newRow("a folder where the file should be") << "folder as file";
+}
+
+void TestStore::unwritablePlace()
+{
+    QFETCH(QString, blocker);
+    QString path;
+    QString blocking;
+    if (blocker == QLatin1String("file as folder")) {
+        blocking = m_dir.filePath(QStringLiteral("notafolder"));
+        QVERIFY(writeBytes(blocking, "I am a file.\n"));
+        path = blocking + QStringLiteral("/zunpo.conf");
+    } else {
+        path = m_file;
+        blocking = m_file;
+        QVERIFY(QDir().mkpath(blocking));
+    }
+
+    RecordingSound sound;
+    Zunpo game(sound, QStringLiteral("/opt/zunpo"), path);
+    const Table nothing = {{QStringLiteral("NOTHING"), 0}, {QStringLiteral("NOTHING"), 0},
+                           {QStringLiteral("NOTHING"), 0}};
+    QCOMPARE(tableOf(game.state()), nothing);
+
+    // The end of a game that would make first place: the write is refused, and
+    // the table still shows what is stored, which is nothing.
+    game.state().getcount = 7;
+    game.state().newname = QStringLiteral("Lost");
+    QString shownFirst;
+    QTimer::singleShot(0, [&] { // inside the table's window, which supload shows modally
+        shownFirst = game.highScores().highform().pname(1)->text();
+        game.highScores().highform().hide();
+    });
+    game.highScores().supload(); // writes, reads the table again, shows it
+    QCOMPARE(tableOf(game.state()), nothing);
+    QCOMPARE(shownFirst, QStringLiteral("NOTHING"));
+    // And what stood in the way is as it was.
+    if (blocker == QLatin1String("file as folder"))
+        QCOMPARE(readBytes(blocking), QByteArray("I am a file.\n"));
+    else
+        QVERIFY(QDir(blocking).isEmpty());
+}
+
+void TestStore::fullDiskAtEverySize()
+{
+    ScoreStore store(m_file);
+    QVERIFY(store.write(writesOf(Old)));
+    const QByteArray stored = readBytes(m_file);
+    // How long the new table's file is, measured on a scratch copy.
+    const QString scratch = m_dir.filePath(QStringLiteral("scratch.conf"));
+    QVERIFY(ScoreStore(scratch).write(writesOf(New)));
+    const qsizetype newSize = readBytes(scratch).size();
+
+    for (qsizetype limit = 1; limit < newSize; ++limit) {
+        {
+            FileSizeLimit full(static_cast<rlim_t>(limit));
+            QVERIFY2(!store.write(writesOf(New)), qPrintable(QString::number(limit)));
+        }
+        QCOMPARE(readBytes(m_file), stored);
+        // Nobody in this process is shown the table that was not saved.
+        GameState state;
+        readScoreTable(store, state);
+        QCOMPARE(tableOf(state), Old);
+    }
+    // With room enough again it is stored.
+    QVERIFY(store.write(writesOf(New)));
+    QCOMPARE(readFresh(m_file), New);
+    // Nothing is left behind in the folder but the file itself.
+    const QStringList left = QDir(m_dir.path()).entryList(QDir::Files);
+    for (const QString& name : left)
+        QVERIFY2(!name.startsWith(QFileInfo(m_file).fileName() + QLatin1Char('.')), qPrintable(name));
+}
+
+void TestStore::killedWhileWriting()
+{
+    QVERIFY(ScoreStore(m_file).write(writesOf(Old)));
+    std::mt19937 random(20261220);
+    int oldSeen = 0, newSeen = 0;
+    for (int round = 0; round < 40; ++round) {
+        QProcess writer;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZUNPO_STORE_WRITER"), m_file);
+        writer.setProcessEnvironment(env);
+        writer.start(QCoreApplication::applicationFilePath(), QStringList());
+        QVERIFY(writer.waitForStarted(10000));
+        QVERIFY2(writer.waitForReadyRead(30000),
+                 qPrintable(QStringLiteral("the writer never wrote (%1, exit %2): %3")
+                                .arg(int(writer.state())).arg(writer.exitCode())
+                                .arg(QString::fromLocal8Bit(writer.readAllStandardError()))));
+        // Somewhere within the next few writes.
+        std::this_thread::sleep_for(std::chrono::microseconds(
+            std::uniform_int_distribution<int>(0, 20000)(random)));
+        ::kill(static_cast<pid_t>(writer.processId()), SIGKILL);
+        QVERIFY(writer.waitForFinished(10000));
+        QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
+
+        const Table onDisk = readFresh(m_file);
+        QVERIFY2(onDisk == Old || onDisk == New,
+                 qPrintable(QStringLiteral("round %1: %2 / %3 / %4")
+                                .arg(round)
+                                .arg(QString::fromUtf8(toString(onDisk[0])),
+                                     QString::fromUtf8(toString(onDisk[1])),
+                                     QString::fromUtf8(toString(onDisk[2])))));
+        (onDisk == Old ? oldSeen : newSeen) += 1;
+    }
+    qInfo("old table %d times, new table %d times", oldSeen, newSeen);
+    // A lock left by a killed writer does not keep the game from storing.
+    ScoreStore store(m_file);
+    QVERIFY(store.write(writesOf(New)));
+    QCOMPARE(readFresh(m_file), New);
+}
+
+void TestStore::abandonedLockDoesNotHoldTheSave()
+{
+    // What a copy of the game killed a moment ago, between making the lock and
+    // writing its owner into it, leaves behind.
+    QVERIFY(ScoreStore(m_file).write(writesOf(Old)));
+    const QString lock = m_file + QStringLiteral(".lock");
+    QVERIFY(writeBytes(lock, QByteArray()));
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(ScoreStore(m_file).write(writesOf(New)));
+    // Qt alone waits 30 s for such a lock: the game stood still that long.
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
+    QCOMPARE(readFresh(m_file), New);
+}
+
+int main(int argc, char* argv[])
+{
+    const QString writerFile = qEnvironmentVariable("ZUNPO_STORE_WRITER");
+    if (!writerFile.isEmpty())
+        return writeForever(writerFile);
+    QApplication app(argc, argv);
+    TestStore test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_store.moc"
