@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <array>
@@ -54,6 +55,27 @@ int main(int argc, char* argv[])
         }
     });
 
+    // The reference: a precise 300 ms timer on a thread of its own, with nothing
+    // else to do: how late the machine and Qt deliver a tick when the game is not
+    // in the way. It runs beside the game from the pause's end.
+    QThread referenceThread;
+    std::vector<std::int64_t> referenceTicks;
+    std::int64_t referenceStart = 0;
+    QTimer referenceTimer;
+    referenceTimer.setTimerType(Qt::PreciseTimer);
+    referenceTimer.setInterval(300);
+    referenceTimer.moveToThread(&referenceThread);
+    QObject::connect(&referenceTimer, &QTimer::timeout, &referenceTimer,
+                     [&] { referenceTicks.push_back(bench::nowNs()); }, Qt::DirectConnection);
+    referenceThread.start();
+    QObject::connect(&control, &GameControl::timeboxChanged, &referenceTimer,
+                     [&](const QString& caption) {
+                         if (referenceStart == 0 && caption == QLatin1String("60")) {
+                             referenceStart = bench::nowNs();
+                             referenceTimer.start();
+                         }
+                     }, Qt::QueuedConnection);
+
     game.mainform().show();
     std::vector<double> pumpOnly;
     QTimer::singleShot(1000, [&] {
@@ -68,6 +90,9 @@ int main(int argc, char* argv[])
         game.mainform().command(1)->click(); // START: returns when the pause is over
     });
     app.exec();
+    QMetaObject::invokeMethod(&referenceTimer, &QTimer::stop, Qt::BlockingQueuedConnection);
+    referenceThread.quit();
+    referenceThread.wait();
     if (gameEnd == 0) {
         std::printf("error the game did not end\n");
         return 1;
@@ -85,7 +110,13 @@ int main(int argc, char* argv[])
         const double ideal = static_cast<double>(pauseEnd) + 1000e6 * static_cast<double>(k + 1);
         countdownDeviation.push_back(std::abs(static_cast<double>(countdownTicks[k]) - ideal) / 1e6);
     }
+    std::vector<double> referenceDeviation;
+    for (std::size_t k = 0; k < referenceTicks.size(); ++k) {
+        const double ideal = static_cast<double>(referenceStart) + 300e6 * static_cast<double>(k + 1);
+        referenceDeviation.push_back(std::abs(static_cast<double>(referenceTicks[k]) - ideal) / 1e6);
+    }
     bench::printSpread("lane_tick_deviation_ms", laneDeviation);
+    bench::printSpread("reference_tick_deviation_ms", referenceDeviation);
     bench::printSpread("countdown_tick_deviation_ms", countdownDeviation);
     bench::printValue("lane_ticks", static_cast<double>(laneDeviation.size()));
     bench::printValue("countdown_ticks", static_cast<double>(countdownTicks.size()));

@@ -1,0 +1,423 @@
+#!/usr/bin/env python3
+"""Zunpo's benchmark: runs the game and its bench programs and prints each
+figure beside its reference and its target. Started by ./bench/run.
+
+Everything it needs it starts itself, each with a private runtime folder, and
+stops again: an X server (Xvfb), a PulseAudio server and a PipeWire server
+(pipewire, wireplumber and pipewire-pulse, on a private D-Bus), each with a
+null sink.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+STARTUP_RUNS = 15
+
+lines = []
+
+
+def say(text=""):
+    print(text, flush=True)
+    lines.append(text)
+
+
+def parse(output):
+    """The bench programs' 'spread NAME median p99 worst count' and
+    'value NAME x' lines, as a dictionary."""
+    figures = {}
+    for line in output.splitlines():
+        parts = line.split()
+        if len(parts) == 6 and parts[0] == "spread":
+            figures[parts[1]] = dict(median=float(parts[2]), p99=float(parts[3]),
+                                     worst=float(parts[4]), count=int(parts[5]))
+        elif len(parts) == 3 and parts[0] == "value":
+            figures[parts[1]] = float(parts[2])
+        elif parts and parts[0] == "error":
+            figures.setdefault("errors", []).append(line)
+    return figures
+
+
+def verdict(ok):
+    return "meets target" if ok else "MISSES target"
+
+
+class Services:
+    """The servers the benchmark starts, stopped again whatever happens."""
+
+    def __init__(self, root):
+        self.root = root
+        self.procs = []
+
+    def start(self, name, argv, env, **kw):
+        log = open(os.path.join(self.root, name + ".log"), "wb")
+        proc = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, stdout=log,
+                                stderr=subprocess.STDOUT, start_new_session=True, **kw)
+        self.procs.append(proc)
+        return proc
+
+    def stop(self, proc):
+        if proc.poll() is None:
+            try:
+                os.kill(proc.pid, signal.SIGCONT)
+                proc.terminate()
+                proc.wait(timeout=5)
+            except (subprocess.TimeoutExpired, ProcessLookupError):
+                proc.kill()
+                proc.wait()
+        if proc in self.procs:
+            self.procs.remove(proc)
+
+    def stop_all(self):
+        for proc in reversed(list(self.procs)):
+            self.stop(proc)
+
+
+def wait_for(check, seconds, what):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if check():
+            return
+        time.sleep(0.05)
+    raise RuntimeError("timed out waiting for " + what)
+
+
+def private_dir(parent, name):
+    path = os.path.join(parent, name)
+    os.makedirs(path, mode=0o700, exist_ok=True)
+    os.chmod(path, 0o700)
+    return path
+
+
+def start_xvfb(services, root):
+    for n in range(90, 140):
+        if not os.path.exists("/tmp/.X11-unix/X%d" % n) and not os.path.exists("/tmp/.X%d-lock" % n):
+            break
+    display = ":%d" % n
+    services.start("xvfb", ["Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                   dict(os.environ))
+    wait_for(lambda: os.path.exists("/tmp/.X11-unix/X%d" % n), 10, "Xvfb")
+    time.sleep(0.3)
+    return display
+
+
+def pactl_ok(env):
+    return subprocess.run(["pactl", "info"], env=env, stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL).returncode == 0
+
+
+def start_pulseaudio(services, root):
+    runtime = private_dir(root, "pulse-runtime")
+    env = dict(os.environ, XDG_RUNTIME_DIR=runtime, HOME=private_dir(root, "pulse-home"))
+    env.pop("PULSE_SERVER", None)
+    server = services.start("pulseaudio", [
+        "pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit", "-n",
+        "--load=module-null-sink sink_name=nullsink rate=44100 format=float32le",
+        "--load=module-native-protocol-unix"], env)
+    socket = os.path.join(runtime, "pulse", "native")
+    client = dict(os.environ, XDG_RUNTIME_DIR=runtime, PULSE_SERVER="unix:" + socket)
+    wait_for(lambda: os.path.exists(socket) and pactl_ok(client), 15, "PulseAudio")
+    return server, client
+
+
+def start_pipewire(services, root):
+    runtime = private_dir(root, "pipewire-runtime")
+    env = dict(os.environ, XDG_RUNTIME_DIR=runtime, HOME=private_dir(root, "pipewire-home"))
+    env.pop("PULSE_SERVER", None)
+    bus = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1",
+                          "--print-pid=1"], env=env, capture_output=True, text=True, check=True)
+    address, pid = bus.stdout.split()[:2]
+    env["DBUS_SESSION_BUS_ADDRESS"] = address
+    procs = [services.start("pipewire", ["pipewire"], env)]
+    wait_for(lambda: os.path.exists(os.path.join(runtime, "pipewire-0")), 10, "pipewire")
+    procs.append(services.start("wireplumber", ["wireplumber"], env))
+    procs.append(services.start("pipewire-pulse", ["pipewire-pulse"], env))
+    socket = os.path.join(runtime, "pulse", "native")
+    client = dict(os.environ, XDG_RUNTIME_DIR=runtime, PULSE_SERVER="unix:" + socket)
+    wait_for(lambda: os.path.exists(socket) and pactl_ok(client), 15, "pipewire-pulse")
+    subprocess.run(["pactl", "load-module", "module-null-sink", "sink_name=nullsink", "rate=44100"],
+                   env=client, check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["pactl", "set-default-sink", "nullsink"], env=client, check=True)
+    time.sleep(1)
+    return procs, client, int(pid)
+
+
+def start_keeper(services, client):
+    # The monitor records only while some stream plays: a silent one keeps it going.
+    return services.start("keeper", [
+        "pacat", "--playback", "--raw", "--format=s16le", "--rate=44100", "--channels=2",
+        "--latency-msec=20", "/dev/zero"], client)
+
+
+def run(argv, env, timeout):
+    done = subprocess.run(argv, env=env, capture_output=True, text=True, timeout=timeout)
+    figures = parse(done.stdout)
+    if done.returncode != 0:
+        figures.setdefault("errors", []).append(
+            "%s exited %d: %s" % (os.path.basename(argv[0]), done.returncode,
+                                  (done.stdout + done.stderr).strip()[-400:]))
+    return figures
+
+
+# --- start-up -----------------------------------------------------------------
+
+def first_paint(argv, env):
+    """Process start to first paint, in ms, and the process's peak RSS in MB."""
+    start = time.monotonic_ns()
+    proc = subprocess.Popen(argv, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    line = b""
+    deadline = time.monotonic() + 20
+    while not line.startswith(b"first-paint") and time.monotonic() < deadline:
+        line = proc.stdout.readline()
+        if not line:
+            break
+    proc.kill()
+    _, status, usage = os.wait4(proc.pid, 0)
+    proc.returncode = status
+    proc.stdout.close()
+    if not line.startswith(b"first-paint"):
+        raise RuntimeError("%s never painted" % argv[0])
+    return (int(line.split()[1]) - start) / 1e6, usage.ru_maxrss / 1024.0
+
+
+def startup(build, env, platform_name):
+    game_env = dict(env, ZUNPO_REPORT_FIRST_PAINT="1")
+    game, bare = [], []
+    for _ in range(STARTUP_RUNS):  # taken in turns, so both see the same machine
+        game.append(first_paint([os.path.join(build, "zunpo")], game_env))
+        bare.append(first_paint([os.path.join(build, "zunpo_bench_bare")], game_env))
+    g_ms = statistics.median(t for t, _ in game)
+    b_ms = statistics.median(t for t, _ in bare)
+    g_mb = statistics.median(m for _, m in game)
+    b_mb = statistics.median(m for _, m in bare)
+    return dict(game_ms=g_ms, bare_ms=b_ms, ratio=g_ms / b_ms, game_mb=g_mb, bare_mb=b_mb,
+                mem_ratio=g_mb / b_mb, game_all=sorted(t for t, _ in game),
+                bare_all=sorted(t for t, _ in bare))
+
+
+# --- callgrind ------------------------------------------------------------------
+
+def callgrind(build, env, root):
+    out = os.path.join(root, "callgrind")
+    os.makedirs(out, exist_ok=True)
+    base = os.path.join(out, "callgrind.out")
+    done = subprocess.run(["valgrind", "--tool=callgrind", "--instr-atstart=no",
+                           "--collect-atstart=no", "--callgrind-out-file=" + base,
+                           os.path.join(build, "zunpo_bench_cost"), build],
+                          env=dict(env, QT_QPA_PLATFORM="offscreen"), capture_output=True,
+                          text=True, timeout=1800)
+    repeats = 1
+    m = re.search(r"repeats (\d+)", done.stdout)
+    if m:
+        repeats = int(m.group(1))
+    counts = {}
+    for name in sorted(os.listdir(out)):
+        text = open(os.path.join(out, name), errors="replace").read()
+        trigger = re.search(r"^desc: Trigger: Client Request: (\S+)", text, re.M)
+        total = re.search(r"^(?:totals|summary): (\d+)", text, re.M)
+        if trigger and total:
+            counts[trigger.group(1)] = int(total.group(1)) / repeats
+    if not counts:
+        counts["errors"] = [done.stderr[-400:]]
+    return counts
+
+
+# --- the report -------------------------------------------------------------------
+
+def spread_text(s, unit="ms"):
+    return "median %.3f, p99 %.3f, worst %.3f %s (n=%d)" % (s["median"], s["p99"], s["worst"],
+                                                           unit, s["count"])
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", default="build")
+    parser.add_argument("--out", default="build/bench-output.txt")
+    args = parser.parse_args()
+    build = os.path.abspath(args.build)
+    root = tempfile.mkdtemp(prefix="zunpo-bench-")
+    services = Services(root)
+    misses = []
+
+    def target(name, ok, text):
+        say("    %-58s %s" % (text, verdict(ok)))
+        if not ok:
+            misses.append(name)
+
+    try:
+        config = private_dir(root, "config")
+        display = start_xvfb(services, root)
+        pa_server, pa = start_pulseaudio(services, root)
+        keeper = start_keeper(services, pa)
+        base = dict(pa, XDG_CONFIG_HOME=config)
+        xcb = dict(base, DISPLAY=display, QT_QPA_PLATFORM="xcb")
+        offscreen = dict(base, QT_QPA_PLATFORM="offscreen")
+        offscreen.pop("DISPLAY", None)
+
+        say("Zunpo benchmark, %s, %d cores" % (time.strftime("%Y-%m-%d %H:%M"), os.cpu_count()))
+        say("Xvfb %s (no window manager), PulseAudio and PipeWire with a null sink each" % display)
+        say()
+
+        say("Start-up: process start to the main window's first paint, median of %d runs" % STARTUP_RUNS)
+        for name, env in (("Xvfb", xcb), ("offscreen", offscreen)):
+            s = startup(build, env, name)
+            say("  %-9s game %.1f ms, bare window %.1f ms: %.2fx" % (name, s["game_ms"], s["bare_ms"], s["ratio"]))
+            say("            peak RSS game %.1f MB, bare window %.1f MB: %.2fx" % (s["game_mb"], s["bare_mb"], s["mem_ratio"]))
+            say("            all runs, game: %s" % " ".join("%.0f" % t for t in s["game_all"]))
+            say("            all runs, bare: %s" % " ".join("%.0f" % t for t in s["bare_all"]))
+            if name == "Xvfb":
+                target("start-up", s["ratio"] <= 1.3, "start-up within 1.3x the bare window (real X)")
+            target("memory " + name, s["mem_ratio"] <= 1.3, "peak memory within 1.3x")
+        say()
+
+        say("Rhythm and cost over a whole 60-second game (PulseAudio answering)")
+        pauses = {}
+        for name, env in (("Xvfb", xcb), ("offscreen", offscreen)):
+            r = run([os.path.join(build, "zunpo_bench_rhythm"), build], env, 200)
+            if "errors" in r:
+                say("  %s: %s" % (name, "; ".join(r["errors"])))
+                misses.append("rhythm " + name)
+                continue
+            lane, count = r["lane_tick_deviation_ms"], r["countdown_tick_deviation_ms"]
+            say("  %s:" % name)
+            say("    lane ticks against the 300 ms grid:      " + spread_text(lane))
+            say("    countdown ticks against the 1000 ms grid: " + spread_text(count))
+            say("    reference: a bare precise 300 ms timer on its own thread, same run: " +
+                spread_text(r["reference_tick_deviation_ms"]))
+            say("    game's end after 60.000 s from the pause's end: %+.3f ms" % r["game_end_drift_ms"])
+            say("    CPU outside START's pause: %.3f %% of one core" % (100 * r["cpu_fraction_of_core"]))
+            target("tick p99 " + name, max(lane["p99"], count["p99"]) < 2.0, "tick deviation p99 under 2 ms")
+            target("drift " + name, abs(r["game_end_drift_ms"]) <= 20.0, "game's end within 20 ms of 60 s")
+            target("cpu " + name, r["cpu_fraction_of_core"] < 0.01, "under 1 % of one core")
+            pauses[name] = r
+        say()
+
+        say("Instructions (callgrind, offscreen), per operation")
+        counts = callgrind(build, offscreen, root)
+        if "errors" in counts:
+            say("  callgrind failed: %s" % counts["errors"])
+        labels = [("lane-tick", "one lane tick (the tick's handling)"),
+                  ("lane-tick-with-repaint", "one lane tick and the repaint it causes"),
+                  ("catch", "one catch (the game's handling of the click)"),
+                  ("catch-by-click-with-repaint", "one catch from the press, with repaints"),
+                  ("plate-row-update", "one plate-row update (the rule)"),
+                  ("plate-row-shown", "the plate row shown again (20 plates)")]
+        for key, label in labels:
+            if key in counts:
+                say("  %-50s %12.0f instructions" % (label, counts[key]))
+        say()
+
+        say("Responsiveness (Xvfb, clicks through XTest, PulseAudio answering)")
+        c = run([os.path.join(build, "zunpo_bench_click"), build, "40"], xcb, 240)
+        if "errors" in c or "click_to_both_repainted_ms" not in c:
+            say("  click bench failed: %s" % c.get("errors"))
+            misses.append("click")
+        else:
+            say("  click to the piece's repaint: " + spread_text(c["click_to_piece_repaint_ms"]))
+            say("  click to the plate's repaint: " + spread_text(c["click_to_plate_repaint_ms"]))
+            say("  click to both repainted:      " + spread_text(c["click_to_both_repainted_ms"]))
+            target("click", c["click_to_both_repainted_ms"]["worst"] <= 16.0, "a click answered within 16 ms worst case")
+        say()
+
+        say("playsound: time for the call to return, 300 calls 10 ms apart")
+        nowhere = dict(base, PULSE_SERVER="unix:" + os.path.join(root, "no-server"))
+        conditions = [("absent", nowhere, 0), ("normal", pa, pa_server.pid),
+                      ("slow", pa, pa_server.pid), ("frozen", pa, pa_server.pid)]
+        describe = {"absent": "no server", "normal": "PulseAudio answering",
+                    "slow": "server stopped 20 ms / running 5 ms in turns",
+                    "frozen": "server frozen (SIGSTOP) throughout"}
+        for name, env, pid in conditions:
+            f = run([os.path.join(build, "zunpo_bench_sound"), "calls", build, name, str(pid)],
+                    env, 120)
+            key = "playsound_ms_" + name
+            if key not in f:
+                say("  %s: failed %s" % (name, f.get("errors")))
+                misses.append("playsound " + name)
+                continue
+            say("  %-48s %s" % (describe[name] + ":", spread_text(f[key])))
+            say("  %-48s %s" % ("  the calls not preempted by the machine:",
+                                spread_text(f["playsound_unpreempted_ms_" + name])))
+            say("  %-48s %d waited (voluntary switch), %d preempted" % (
+                "", f["playsound_calls_that_waited_" + name], f["playsound_calls_preempted_" + name]))
+            if "open_play_close_ms_frozen" in f:
+                say("  %-48s %.3f ms" % ("  a new sound opened, played, closed, frozen:",
+                                         f["open_play_close_ms_frozen"]["worst"]))
+            target("playsound " + name, f[key]["worst"] < 1.0, "playsound back in under 1 ms")
+        say()
+
+        say("Sound onset at the null sink's monitor, game's get.wav against a raw stream written at the same instant")
+        o = run([os.path.join(build, "zunpo_bench_sound"), "onset", build, "30"], pa, 120)
+        onset_report("PulseAudio", o, 3.0, target)
+        services.stop(keeper)
+        services.stop(pa_server)
+
+        try:
+            pw_procs, pw, bus_pid = start_pipewire(services, root)
+        except (RuntimeError, subprocess.CalledProcessError, FileNotFoundError) as error:
+            say("  PipeWire: could not be started here (%s); PulseAudio only" % error)
+            misses.append("pipewire")
+        else:
+            keeper = start_keeper(services, pw)
+            o = run([os.path.join(build, "zunpo_bench_sound"), "onset", build, "30"], pw, 120)
+            onset_report("PipeWire", o, 12.0, target)
+            for name in ("normal", "frozen"):
+                f = run([os.path.join(build, "zunpo_bench_sound"), "calls", build, name,
+                         str(pw_procs[2].pid)], pw, 120)
+                key = "playsound_ms_" + name
+                if key in f:
+                    say("  playsound on PipeWire, %-24s %s" % (describe[name].replace("server", "pipewire-pulse") + ":", spread_text(f[key])))
+                    say("  %-48s %s" % ("  the calls not preempted by the machine:",
+                                        spread_text(f["playsound_unpreempted_ms_" + name])))
+                    say("  %-48s %d waited (voluntary switch), %d preempted" % (
+                        "", f["playsound_calls_that_waited_" + name], f["playsound_calls_preempted_" + name]))
+                    target("playsound pipewire " + name, f[key]["worst"] < 1.0, "playsound back in under 1 ms")
+            services.stop(keeper)
+            for proc in reversed(pw_procs):
+                services.stop(proc)
+            try:
+                os.kill(bus_pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+        say()
+
+        say("START's pause: %d event-pump passes" % 30000)
+        for name, r in pauses.items():
+            say("  %-9s from the START click to the lanes' start: %.1f ms; the passes alone, idle: %s" % (
+                name, r["start_pause_ms"], spread_text(r["pause_passes_alone_ms"])))
+        say()
+        if misses:
+            say("Figures that miss their target: " + ", ".join(misses))
+        else:
+            say("Every figure meets its target.")
+    finally:
+        services.stop_all()
+        os.makedirs(os.path.dirname(os.path.abspath(args.out)), exist_ok=True)
+        with open(args.out, "w") as out:
+            out.write("\n".join(lines) + "\n")
+        shutil.rmtree(root, ignore_errors=True)
+    return 0
+
+
+def onset_report(name, o, limit, target):
+    key = "onset_game_minus_raw_ms"
+    if key not in o:
+        say("  %s: failed %s" % (name, o.get("errors")))
+        target("onset " + name, False, "onset measured")
+        return
+    say("  %s: game after raw: %s" % (name, spread_text(o[key])))
+    say("  %s  (as the monitor saw them after the call: game %s; raw %s; %d trials missed)" % (
+        " " * len(name), spread_text(o["onset_game_after_call_ms"]),
+        spread_text(o["onset_raw_after_call_ms"]), o.get("onset_trials_missed", 0)))
+    target("onset " + name, o[key]["median"] <= limit,
+           "onset within %.0f ms of the raw stream (median)" % limit)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
