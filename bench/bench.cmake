@@ -15,9 +15,13 @@ target_link_libraries(zunpo_bench_rhythm PRIVATE zunpo_core)
 add_dependencies(zunpo_bench_rhythm zunpo_sounds)
 
 # Instruction counts of one lane tick, one catch and one plate-row update
-# (run under callgrind; the macros do nothing outside it).
-add_executable(zunpo_bench_cost bench/cost.cpp)
-target_link_libraries(zunpo_bench_cost PRIVATE zunpo_core Qt6::Test)
+# (run under callgrind; the macros do nothing outside it). Needs valgrind's header.
+find_path(ZUNPO_CALLGRIND_INCLUDE valgrind/callgrind.h)
+if(ZUNPO_CALLGRIND_INCLUDE)
+    add_executable(zunpo_bench_cost bench/cost.cpp)
+    target_include_directories(zunpo_bench_cost PRIVATE ${ZUNPO_CALLGRIND_INCLUDE})
+    target_link_libraries(zunpo_bench_cost PRIVATE zunpo_core Qt6::Test)
+endif()
 
 # How long playsound takes to return, and when its sound reaches the server.
 add_executable(zunpo_bench_sound bench/sound.cpp bench/benchclock.h)
