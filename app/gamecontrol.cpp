@@ -52,8 +52,11 @@ void GameControl::start()
         m_stimers[lane]->setEnabled(true);
     m_state.timeleft = GameSeconds;
     setTimebox(QString::number(GameSeconds));
-    m_sounds.playsound(Cue::Start);
+    // The countdown starts on the lanes' own grid, before the start sound: a
+    // fraction of a millisecond later and every third second the lanes' repaint
+    // would run first and make its tick late.
     m_timetimer.setEnabled(true);
+    m_sounds.playsound(Cue::Start);
     setChopsticks(true);
 }
 
