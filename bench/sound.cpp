@@ -38,6 +38,10 @@ namespace {
 
 int measureCalls(const QString& soundDir, const std::string& condition, pid_t server)
 {
+    if (condition != "absent" && condition != "normal" && server <= 0) {
+        std::printf("error no server to stop\n"); // never kill(0, ...): that is the whole group
+        return 1;
+    }
     const auto output = makeDesktopSound();
     Sounds sounds(*output, soundDir);
     sounds.prepare(); // as START does before any cue but its click

@@ -83,14 +83,14 @@ public:
     {
         if (!m_process)
             return;
-        ::kill(static_cast<pid_t>(m_process->processId()), SIGCONT);
+        sendSignal(SIGCONT); // a frozen server would not die of SIGKILL before it runs again
         m_process->kill();
         m_process->waitForFinished(10000);
         m_process.reset();
     }
 
-    void freeze() { ::kill(static_cast<pid_t>(pid()), SIGSTOP); }
-    void thaw() { ::kill(static_cast<pid_t>(pid()), SIGCONT); }
+    void freeze() { sendSignal(SIGSTOP); }
+    void thaw() { sendSignal(SIGCONT); }
 
     bool answers() const
     {
@@ -107,6 +107,14 @@ public:
     }
 
 private:
+    // Only ever to the server's own process: a QProcess that has ended reports
+    // pid 0, and kill(0, ...) would signal every process of the test's group.
+    void sendSignal(int number) const
+    {
+        if (m_process && m_process->state() == QProcess::Running && m_process->processId() > 0)
+            ::kill(static_cast<pid_t>(m_process->processId()), number);
+    }
+
     QTemporaryDir m_runtime;
     std::unique_ptr<QProcess> m_process;
 };

@@ -377,7 +377,11 @@ void TestStore::killedWhileWriting()
         // Somewhere within the next few writes.
         std::this_thread::sleep_for(std::chrono::microseconds(
             std::uniform_int_distribution<int>(0, 20000)(random)));
-        ::kill(static_cast<pid_t>(writer.processId()), SIGKILL);
+        // Only the writer: a process that has ended reports pid 0, and kill(0, ...)
+        // would hit every process of the test's group.
+        const qint64 pid = writer.processId();
+        QVERIFY2(pid > 0 && writer.state() == QProcess::Running, "the writer stopped by itself");
+        ::kill(static_cast<pid_t>(pid), SIGKILL);
         QVERIFY(writer.waitForFinished(10000));
         QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
 
