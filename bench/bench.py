@@ -372,7 +372,9 @@ def main():
                          str(pw_procs[2].pid)], pw, 120)
                 key = "playsound_ms_" + name
                 if key in f:
-                    say("  playsound on PipeWire, %-24s %s" % (describe[name].replace("server", "pipewire-pulse") + ":", spread_text(f[key])))
+                    label = {"normal": "pipewire-pulse answering",
+                             "frozen": "pipewire-pulse frozen (SIGSTOP) throughout"}[name]
+                    say("  %-48s %s" % ("PipeWire, " + label + ":", spread_text(f[key])))
                     say("  %-48s %s" % ("  the calls not preempted by the machine:",
                                         spread_text(f["playsound_unpreempted_ms_" + name])))
                     say("  %-48s %d waited (voluntary switch), %d preempted" % (
