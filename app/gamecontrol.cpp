@@ -52,11 +52,8 @@ void GameControl::start()
         m_stimers[lane]->setEnabled(true);
     m_state.timeleft = GameSeconds;
     setTimebox(QString::number(GameSeconds));
-    // The countdown starts on the lanes' own grid, before the start sound: a
-    // fraction of a millisecond later and every third second the lanes' repaint
-    // would run first and make its tick late.
-    m_timetimer.setEnabled(true);
     m_sounds.playsound(Cue::Start);
+    m_timetimer.setEnabled(true);
     setChopsticks(true);
 }
 

@@ -115,9 +115,6 @@ int main(int argc, char* argv[])
         const double ideal = static_cast<double>(referenceStart) + 300e6 * static_cast<double>(k + 1);
         referenceDeviation.push_back(std::abs(static_cast<double>(referenceTicks[k]) - ideal) / 1e6);
     }
-    if (qEnvironmentVariableIsSet("ZUNPO_BENCH_DETAIL"))
-        for (std::size_t k = 0; k < countdownDeviation.size(); ++k)
-            std::fprintf(stderr, "countdown tick %zu: %.3f ms\n", k + 1, countdownDeviation[k]);
     bench::printSpread("lane_tick_deviation_ms", laneDeviation);
     bench::printSpread("reference_tick_deviation_ms", referenceDeviation);
     bench::printSpread("countdown_tick_deviation_ms", countdownDeviation);
