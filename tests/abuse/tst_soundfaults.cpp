@@ -96,10 +96,10 @@ public:
     {
         if (!QFile::exists(socket()))
             return false;
-        const pa_sample_spec spec{PA_SAMPLE_S16LE, 44100, 2};
+        const pa_sample_spec format{PA_SAMPLE_S16LE, 44100, 2};
         int error = 0;
         pa_simple* probe = pa_simple_new(address().constData(), "zunpo-test", PA_STREAM_PLAYBACK,
-                                         nullptr, "probe", &spec, nullptr, nullptr, &error);
+                                         nullptr, "probe", &format, nullptr, nullptr, &error);
         if (!probe)
             return false;
         pa_simple_free(probe);
@@ -151,14 +151,14 @@ public:
 private:
     void run()
     {
-        const pa_sample_spec spec{PA_SAMPLE_S16LE, 44100, 2};
+        const pa_sample_spec format{PA_SAMPLE_S16LE, 44100, 2};
         pa_buffer_attr attr{};
         attr.maxlength = static_cast<uint32_t>(-1);
         attr.fragsize = 44100 * 4 / 100;
         while (!m_stop) {
             int error = 0;
             pa_simple* record = pa_simple_new(m_server.constData(), "zunpo-test", PA_STREAM_RECORD,
-                                              "nullsink.monitor", "listener", &spec, nullptr,
+                                              "nullsink.monitor", "listener", &format, nullptr,
                                               &attr, &error);
             if (!record) {
                 std::this_thread::sleep_for(50ms);
