@@ -298,6 +298,11 @@ class Game:
             # No server at all unless one is given: a socket that does not exist.
             "PULSE_SERVER": sound.env["PULSE_SERVER"] if sound else
             "unix:" + session.path("no-sound-server", "native"),
+            # No session bus either, and none to be started: without an address
+            # libdbus forks one off from Qt's D-Bus thread, and under the
+            # sanitisers that child can hang in the allocator, with the game
+            # waiting for it before its window ever shows.
+            "DBUS_SESSION_BUS_ADDRESS": "unix:path=" + session.path("no-session-bus"),
         }
         for name in ("LANG", "LC_ALL", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
             if name in os.environ:
