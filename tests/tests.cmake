@@ -3,6 +3,7 @@ add_library(zunpo_testsupport STATIC
     tests/support/recordingsound.h
     tests/support/scriptedrandom.h
     tests/support/builtsounds.h
+    tests/support/scorefiles.h
     tests/support/gamefixture.h tests/support/gamefixture.cpp
 )
 target_link_libraries(zunpo_testsupport PUBLIC zunpo_core Qt6::Test)

@@ -4,82 +4,19 @@
 #include "scores/highscores.h"
 #include "scores/scoretable.h"
 #include "support/recordingsound.h"
+#include "support/scorefiles.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
-#include <sys/resource.h>
-
 using namespace zunpo;
+using namespace scorefiles;
 
 namespace {
-struct Entry {
-    QString name;
-    int score;
-    bool operator==(const Entry&) const = default;
-};
-using Table = QList<Entry>;
-
-char* toString(const Entry& entry)
-{
-    return qstrdup(qPrintable(QStringLiteral("%1 %2").arg(entry.name).arg(entry.score)));
-}
-
-Table tableOf(const GameState& state)
-{
-    return {{state.hname[1], state.hscore[1]},
-            {state.hname[2], state.hscore[2]},
-            {state.hname[3], state.hscore[3]}};
-}
-
-void storeTable(ScoreStore& store, const Table& table)
-{
-    ScoreStore::Writes writes;
-    for (int rank = 1; rank <= 3; ++rank) {
-        writes.append({QStringLiteral("pname%1").arg(rank), table[rank - 1].name});
-        writes.append({QStringLiteral("pscore%1").arg(rank), QString::number(table[rank - 1].score)});
-    }
-    QVERIFY(store.write(writes));
-}
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-// Files may grow to no more than a byte while this lives: every write of the
-// table fails the way a full disk fails it, even for root.
-struct DiskFull {
-    DiskFull()
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit tiny = m_saved;
-        tiny.rlim_cur = 1;
-        setrlimit(RLIMIT_FSIZE, &tiny);
-    }
-    ~DiskFull()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    rlimit m_saved{};
-    void (*m_oldHandler)(int) = nullptr;
-};
+void storeTable(ScoreStore& store, const Table& table) { QVERIFY(store.write(writesOf(table))); }
 } // namespace
-
-Q_DECLARE_METATYPE(Table)
 
 class TestScores : public QObject {
     Q_OBJECT
@@ -177,7 +114,7 @@ void TestScores::storedScores()
 {
     QFETCH(QByteArray, text);
     QFETCH(int, score);
-    writeBytes(m_file, "[setting]\npname1=Hana\npscore1=" + text + "\npscore2=8\n");
+    QVERIFY(writeBytes(m_file, "[setting]\npname1=Hana\npscore1=" + text + "\npscore2=8\n"));
     ScoreStore store(m_file);
     GameState state;
     RecordingSound sound;
@@ -228,7 +165,7 @@ void TestScores::namesRoundTrip()
 void TestScores::handEditedListReadsAsText()
 {
     // Typed by hand without quotes, commas would otherwise split the name.
-    writeBytes(m_file, "[setting]\npname1=Ken, the great\n");
+    QVERIFY(writeBytes(m_file, "[setting]\npname1=Ken, the great\n"));
     GameState state;
     readScoreTable(ScoreStore(m_file), state);
     QCOMPARE(state.hname[1], QStringLiteral("Ken, the great"));
@@ -244,7 +181,7 @@ void TestScores::refusedWriteKeepsTheOldTable()
     state.getcount = 50;
     state.newname = QStringLiteral("lost");
     {
-        DiskFull full;
+        FileSizeLimit full(1); // a full disk
         QVERIFY(!store.write(placeResult(state)));
     }
     QCOMPARE(readBytes(m_file), before);

@@ -6,6 +6,7 @@
 #include "app/zunpo.h"
 #include "scores/scoretable.h"
 #include "support/recordingsound.h"
+#include "support/scorefiles.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -26,50 +27,9 @@
 #include <thread>
 
 using namespace zunpo;
+using namespace scorefiles;
 
 namespace {
-
-struct Entry {
-    QString name;
-    int score;
-    bool operator==(const Entry&) const = default;
-};
-using Table = QList<Entry>;
-
-char* toString(const Entry& entry)
-{
-    return qstrdup(qPrintable(QStringLiteral("%1 %2").arg(entry.name.left(40)).arg(entry.score)));
-}
-
-Table tableOf(const GameState& state)
-{
-    return {{state.hname[1], state.hscore[1]},
-            {state.hname[2], state.hscore[2]},
-            {state.hname[3], state.hscore[3]}};
-}
-
-ScoreStore::Writes writesOf(const Table& table)
-{
-    ScoreStore::Writes writes;
-    for (int rank = 1; rank <= 3; ++rank) {
-        writes.append({QStringLiteral("pname%1").arg(rank), table[rank - 1].name});
-        writes.append({QStringLiteral("pscore%1").arg(rank), QString::number(table[rank - 1].score)});
-    }
-    return writes;
-}
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(bytes) == bytes.size();
-}
 
 // The file as another process would read it: Qt keeps what this process read
 // and wrote in a cache keyed by path, so the bytes are read through a copy of
@@ -112,26 +72,6 @@ ScoreStore::Writes firstPlace(const GameState& read, const QString& name)
     return placeResult(state);
 }
 
-// Files may grow to no more than this many bytes while it lives: writes past it
-// fail as on a full disk, even for root.
-struct FileSizeLimit {
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    rlimit m_saved{};
-    void (*m_oldHandler)(int) = nullptr;
-};
-
 const Table Old = {{QStringLiteral("Aiko = ; [x] \"q\" 寿司🍣"), 30},
                    {QStringLiteral("Ben\\n, two"), 12},
                    {QStringLiteral("  Chie  "), 4}};
@@ -152,8 +92,6 @@ int writeForever(const QString& path)
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(Table)
 
 class TestStore : public QObject {
     Q_OBJECT
