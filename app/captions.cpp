@@ -14,8 +14,8 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, QRe
     return label;
 }
 
-QLabel* makeFilledLabel(QWidget* parent, const QString& name, const QString& text,
-                        QRect geometry, const QFont& font, const QColor& background)
+QLabel* makeFilledLabel(QWidget* parent, const QString& name, const QString& text, QRect geometry,
+                        const QFont& font, const QColor& background)
 {
     QLabel* label = makeLabel(parent, name, text, geometry, font);
     QPalette palette = label->palette();

@@ -11,7 +11,7 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, QRe
                   const QFont& font);
 
 // The same on a background colour of its own.
-QLabel* makeFilledLabel(QWidget* parent, const QString& name, const QString& text,
-                        QRect geometry, const QFont& font, const QColor& background);
+QLabel* makeFilledLabel(QWidget* parent, const QString& name, const QString& text, QRect geometry,
+                        const QFont& font, const QColor& background);
 
 } // namespace zunpo

@@ -40,7 +40,8 @@ QLabel* makeCaption(QWidget* parent, const QString& name, const QString& text, Q
     return label;
 }
 
-ImageControl* makeImage(QWidget* parent, const QString& name, QRect geometry, const QPixmap& picture)
+ImageControl* makeImage(QWidget* parent, const QString& name, QRect geometry,
+                        const QPixmap& picture)
 {
     auto* image = new ImageControl(parent);
     image->setObjectName(name);
@@ -110,8 +111,8 @@ void MainForm::buildSources()
 {
     // The pictures every other image borrows from, kept out of sight.
     for (int kind = 1; kind <= 9; ++kind) {
-        m_neta[kind] = makeImage(this, arrayName("neta", kind),
-                                 QRect(400 + 32 * kind, 0, 32, 32), pictures::neta(kind));
+        m_neta[kind] = makeImage(this, arrayName("neta", kind), QRect(400 + 32 * kind, 0, 32, 32),
+                                 pictures::neta(kind));
         m_neta[kind]->hide();
     }
     m_ori = makeImage(this, QStringLiteral("ori"), QRect(400, 40, 32, 32), pictures::ori());
@@ -127,10 +128,13 @@ void MainForm::buildCaptions()
     makeCaption(this, QStringLiteral("Label5"), QStringLiteral("TIME"), QRect(232, 0, 41, 17),
                 QColor(0, 255, 0), fonts::gothic(12));
 
-    QWidget* picture2 = makeBox(this, QStringLiteral("Picture2"), QRect(160, 16, 65, 33), Qt::black);
-    m_targetpic = makeImage(picture2, QStringLiteral("targetpic"), QRect(15, -1, 32, 32), QPixmap());
+    QWidget* picture2 =
+        makeBox(this, QStringLiteral("Picture2"), QRect(160, 16, 65, 33), Qt::black);
+    m_targetpic =
+        makeImage(picture2, QStringLiteral("targetpic"), QRect(15, -1, 32, 32), QPixmap());
 
-    QWidget* picture5 = makeBox(this, QStringLiteral("Picture5"), QRect(232, 16, 41, 33), Qt::black);
+    QWidget* picture5 =
+        makeBox(this, QStringLiteral("Picture5"), QRect(232, 16, 41, 33), Qt::black);
     m_timebox = makeCaption(picture5, QStringLiteral("timebox"), QString(), QRect(0, 0, 33, 25),
                             QColor(255, 255, 0), fonts::gothic(20.25));
     m_timebox->setAlignment(Qt::AlignRight | Qt::AlignTop);
@@ -191,7 +195,8 @@ void MainForm::buildField()
 
 void MainForm::buildPlateRow()
 {
-    QWidget* picture4 = makeBox(this, QStringLiteral("Picture4"), QRect(0, 152, 345, 25), Qt::black);
+    QWidget* picture4 =
+        makeBox(this, QStringLiteral("Picture4"), QRect(0, 152, 345, 25), Qt::black);
     // Slot 20 lies at the back, then slots 1 to 19, each in front of the one before.
     auto makeSlot = [this, picture4](int i) {
         auto* plate = new ImageControl(picture4, i);

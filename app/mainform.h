@@ -60,10 +60,10 @@ private:
     QLabel* m_timebox = nullptr;
     ImageControl* m_ori = nullptr;
     ImageControl* m_hashi = nullptr;
-    std::array<ImageControl*, 10> m_sushi{};  // [1..9]
-    std::array<ImageControl*, 10> m_neta{};   // [1..9]
-    std::array<ImageControl*, 21> m_schip{};  // [1..20]
-    std::array<QPushButton*, 5> m_command{};  // [1..4]
+    std::array<ImageControl*, 10> m_sushi{}; // [1..9]
+    std::array<ImageControl*, 10> m_neta{};  // [1..9]
+    std::array<ImageControl*, 21> m_schip{}; // [1..20]
+    std::array<QPushButton*, 5> m_command{}; // [1..4]
 };
 
 } // namespace zunpo

@@ -19,12 +19,30 @@ QPixmap load(const QString& name)
 }
 } // namespace
 
-QPixmap neta(int kind) { return load(QStringLiteral("neta%1").arg(kind)); }
-QPixmap ori() { return load(QStringLiteral("ori")); }
-QPixmap cover() { return load(QStringLiteral("cover")); }
-QPixmap hole() { return load(QStringLiteral("hole")); }
-QPixmap hashi() { return load(QStringLiteral("hashi")); }
-QPixmap logo() { return load(QStringLiteral("logo")); }
+QPixmap neta(int kind)
+{
+    return load(QStringLiteral("neta%1").arg(kind));
+}
+QPixmap ori()
+{
+    return load(QStringLiteral("ori"));
+}
+QPixmap cover()
+{
+    return load(QStringLiteral("cover"));
+}
+QPixmap hole()
+{
+    return load(QStringLiteral("hole"));
+}
+QPixmap hashi()
+{
+    return load(QStringLiteral("hashi"));
+}
+QPixmap logo()
+{
+    return load(QStringLiteral("logo"));
+}
 
 QIcon windowIcon()
 {

@@ -9,8 +9,14 @@ namespace {
 bool g_ending = false;
 }
 
-bool programEnding() { return g_ending; }
-void setProgramEnding(bool ending) { g_ending = ending; }
+bool programEnding()
+{
+    return g_ending;
+}
+void setProgramEnding(bool ending)
+{
+    g_ending = ending;
+}
 
 void endProgram()
 {

@@ -2,9 +2,9 @@
 // plate it lands on, on a real X display: the click goes in through XTest on a
 // connection of its own, as a pointer's would.
 // Usage: zunpo_bench_click SOUND_DIR [CATCHES]
+#include "app/imagecontrol.h"
 #include "app/sound/desktopsound.h"
 #include "app/zunpo.h"
-#include "app/imagecontrol.h"
 #include "benchclock.h"
 
 #include <QApplication>
@@ -52,8 +52,8 @@ int slotOf(int c)
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    const QString soundDir = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                      : QCoreApplication::applicationDirPath();
+    const QString soundDir =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QCoreApplication::applicationDirPath();
     const int wanted = argc > 2 ? std::atoi(argv[2]) : 40;
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
@@ -87,7 +87,8 @@ int main(int argc, char* argv[])
                 plateMs.push_back(static_cast<double>(watch.platePainted - watch.clickAt) / 1e6);
                 bothMs.push_back(
                     static_cast<double>(std::max(watch.piecePainted, watch.platePainted) -
-                                        watch.clickAt) / 1e6);
+                                        watch.clickAt) /
+                    1e6);
             } else if (bench::nowNs() - watch.clickAt < 200000000) {
                 return; // the click may still be on its way
             }

@@ -3,8 +3,8 @@
 //   valgrind --tool=callgrind --instr-atstart=no --collect-atstart=no zunpo_bench_cost
 // Each figure is dumped under its own name, over Repeats operations; only the
 // operation itself is collected, not what sets it up.
-#include "app/sound/clipplayer.h"
 #include "app/imagecontrol.h"
+#include "app/sound/clipplayer.h"
 #include "app/zunpo.h"
 
 #include <QApplication>
@@ -49,8 +49,8 @@ int raiseAPiece(Zunpo& game)
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    const QString soundDir = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                      : QCoreApplication::applicationDirPath();
+    const QString soundDir =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QCoreApplication::applicationDirPath();
     QTemporaryDir dir;
     ClipPlayer sound(std::make_unique<QuietSink>(), nullptr);
     Zunpo game(sound, soundDir, dir.filePath(QStringLiteral("zunpo.conf")));

@@ -21,8 +21,8 @@ using namespace zunpo;
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    const QString soundDir = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                      : QCoreApplication::applicationDirPath();
+    const QString soundDir =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QCoreApplication::applicationDirPath();
     QTemporaryDir dir;
     const auto sound = makeDesktopSound();
     Zunpo game(*sound, soundDir, dir.filePath(QStringLiteral("zunpo.conf")));
@@ -65,16 +65,19 @@ int main(int argc, char* argv[])
     referenceTimer.setTimerType(Qt::PreciseTimer);
     referenceTimer.setInterval(300);
     referenceTimer.moveToThread(&referenceThread);
-    QObject::connect(&referenceTimer, &QTimer::timeout, &referenceTimer,
-                     [&] { referenceTicks.push_back(bench::nowNs()); }, Qt::DirectConnection);
+    QObject::connect(
+        &referenceTimer, &QTimer::timeout, &referenceTimer,
+        [&] { referenceTicks.push_back(bench::nowNs()); }, Qt::DirectConnection);
     referenceThread.start();
-    QObject::connect(&control, &GameControl::timeboxChanged, &referenceTimer,
-                     [&](const QString& caption) {
-                         if (referenceStart == 0 && caption == QLatin1String("60")) {
-                             referenceStart = bench::nowNs();
-                             referenceTimer.start();
-                         }
-                     }, Qt::QueuedConnection);
+    QObject::connect(
+        &control, &GameControl::timeboxChanged, &referenceTimer,
+        [&](const QString& caption) {
+            if (referenceStart == 0 && caption == QLatin1String("60")) {
+                referenceStart = bench::nowNs();
+                referenceTimer.start();
+            }
+        },
+        Qt::QueuedConnection);
 
     game.mainform().show();
     std::vector<double> pumpOnly;
@@ -108,12 +111,15 @@ int main(int argc, char* argv[])
     }
     for (std::size_t k = 0; k < countdownTicks.size(); ++k) {
         const double ideal = static_cast<double>(pauseEnd) + 1000e6 * static_cast<double>(k + 1);
-        countdownDeviation.push_back(std::abs(static_cast<double>(countdownTicks[k]) - ideal) / 1e6);
+        countdownDeviation.push_back(std::abs(static_cast<double>(countdownTicks[k]) - ideal) /
+                                     1e6);
     }
     std::vector<double> referenceDeviation;
     for (std::size_t k = 0; k < referenceTicks.size(); ++k) {
-        const double ideal = static_cast<double>(referenceStart) + 300e6 * static_cast<double>(k + 1);
-        referenceDeviation.push_back(std::abs(static_cast<double>(referenceTicks[k]) - ideal) / 1e6);
+        const double ideal =
+            static_cast<double>(referenceStart) + 300e6 * static_cast<double>(k + 1);
+        referenceDeviation.push_back(std::abs(static_cast<double>(referenceTicks[k]) - ideal) /
+                                     1e6);
     }
     bench::printSpread("lane_tick_deviation_ms", laneDeviation);
     bench::printSpread("reference_tick_deviation_ms", referenceDeviation);
@@ -121,9 +127,8 @@ int main(int argc, char* argv[])
     bench::printValue("lane_ticks", static_cast<double>(laneDeviation.size()));
     bench::printValue("countdown_ticks", static_cast<double>(countdownTicks.size()));
     bench::printValue("game_end_drift_ms", static_cast<double>(gameEnd - pauseEnd) / 1e6 - 60000.0);
-    bench::printValue("cpu_fraction_of_core",
-                      static_cast<double>(cpuAtEnd - cpuAtPauseEnd) /
-                          static_cast<double>(gameEnd - pauseEnd));
+    bench::printValue("cpu_fraction_of_core", static_cast<double>(cpuAtEnd - cpuAtPauseEnd) /
+                                                  static_cast<double>(gameEnd - pauseEnd));
     bench::printValue("start_pause_ms", static_cast<double>(pauseEnd - pressed) / 1e6);
     bench::printSpread("pause_passes_alone_ms", pumpOnly);
     return 0;

@@ -11,9 +11,9 @@
 // is on the left only: the right channel is the game's alone and the left
 // minus the right the raw stream's alone, so both onsets come out of one
 // recording, sample-exact against each other.
+#include "app/sound/sound.h"
 #include "app/sound/clipcache.h"
 #include "app/sound/desktopsound.h"
-#include "app/sound/sound.h"
 #include "benchclock.h"
 
 #include <pulse/pulseaudio.h>
@@ -24,10 +24,10 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
-#include <sys/resource.h>
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
@@ -93,7 +93,10 @@ int measureCalls(const QString& soundDir, const std::string& condition, pid_t se
     if (condition == "frozen") {
         // The game ends while the server is still frozen: leaving must not wait either.
         const std::int64_t t = bench::nowNs();
-        { const auto another = makeDesktopSound(); Sounds(*another, soundDir).playsound(Cue::Get); }
+        {
+            const auto another = makeDesktopSound();
+            Sounds(*another, soundDir).playsound(Cue::Get);
+        }
         ending.push_back(static_cast<double>(bench::nowNs() - t) / 1e6);
         kill(server, SIGCONT);
     }
@@ -126,7 +129,7 @@ struct Recorder {
     pa_stream* record = nullptr;
     std::string sink;
     std::mutex mutex;
-    std::vector<float> frames; // interleaved left, right
+    std::vector<float> frames;                                // interleaved left, right
     std::vector<std::pair<std::size_t, std::int64_t>> stamps; // frames so far, when they came
 };
 
@@ -298,7 +301,8 @@ int measureOnset(const QString& soundDir, int trials)
             for (const auto& [count, t] : r.stamps)
                 if (count > static_cast<std::size_t>(frame))
                     return static_cast<double>(t) -
-                           static_cast<double>(count - static_cast<std::size_t>(frame)) * 1e9 / Rate;
+                           static_cast<double>(count - static_cast<std::size_t>(frame)) * 1e9 /
+                               Rate;
             return 0.0;
         };
         const long g = onset(game), w = onset(rawSide);
@@ -340,7 +344,8 @@ int main(int argc, char* argv[])
     const std::string mode = argv[1];
     const QString soundDir = QString::fromLocal8Bit(argv[2]);
     if (mode == "calls" && argc >= 4)
-        return measureCalls(soundDir, argv[3], argc >= 5 ? static_cast<pid_t>(std::atol(argv[4])) : 0);
+        return measureCalls(soundDir, argv[3],
+                            argc >= 5 ? static_cast<pid_t>(std::atol(argv[4])) : 0);
     if (mode == "onset")
         return measureOnset(soundDir, argc >= 4 ? std::atoi(argv[3]) : 30);
     return 2;

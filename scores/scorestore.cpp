@@ -79,7 +79,8 @@ bool ScoreStore::write(const Writes& writes)
     std::vector<std::optional<QVariant>> before;
     before.reserve(static_cast<size_t>(writes.size()));
     for (const auto& [key, value] : writes) {
-        before.push_back(settings.contains(key) ? std::optional(settings.value(key)) : std::nullopt);
+        before.push_back(settings.contains(key) ? std::optional(settings.value(key))
+                                                : std::nullopt);
         settings.setValue(key, value);
     }
     settings.sync();

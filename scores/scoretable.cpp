@@ -7,8 +7,14 @@
 namespace zunpo {
 
 namespace {
-QString nameKey(int rank) { return QStringLiteral("pname%1").arg(rank); }
-QString scoreKey(int rank) { return QStringLiteral("pscore%1").arg(rank); }
+QString nameKey(int rank)
+{
+    return QStringLiteral("pname%1").arg(rank);
+}
+QString scoreKey(int rank)
+{
+    return QStringLiteral("pscore%1").arg(rank);
+}
 
 bool isWholeNumber(const QString& text)
 {
@@ -60,12 +66,9 @@ ScoreStore::Writes placeResult(const GameState& state)
                 {nameKey(2), state.newname},
                 {scoreKey(2), score}};
     if (c >= hs[1])
-        return {{nameKey(3), hn[2]},
-                {scoreKey(3), QString::number(hs[2])},
-                {nameKey(2), hn[1]},
-                {scoreKey(2), QString::number(hs[1])},
-                {nameKey(1), state.newname},
-                {scoreKey(1), score}};
+        return {{nameKey(3), hn[2]},         {scoreKey(3), QString::number(hs[2])},
+                {nameKey(2), hn[1]},         {scoreKey(2), QString::number(hs[1])},
+                {nameKey(1), state.newname}, {scoreKey(1), score}};
     return {};
 }
 

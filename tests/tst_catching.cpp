@@ -24,7 +24,10 @@ QPoint visiblePartOf(GameFixture& f, int lane)
     return piece.topLeft() + QPoint(16, 2);
 }
 
-int kindOf(GameFixture& f, int lane) { return f.game().control().game().field().piece(lane).kind; }
+int kindOf(GameFixture& f, int lane)
+{
+    return f.game().control().game().field().piece(lane).kind;
+}
 } // namespace
 
 class TestCatching : public QObject {

@@ -107,7 +107,8 @@ void TestMainForm::clickReaches_data()
     QTest::newRow("top hole above its cover") << 0 << 0 << QPoint(20, 20) << "Image1(0)";
     QTest::newRow("resting piece is behind its cover") << 0 << 0 << QPoint(20, 40) << "Image2(0)";
     QTest::newRow("middle cover") << 0 << 0 << QPoint(70, 90) << "Image2(4)";
-    QTest::newRow("bottom cover above the field's edge") << 0 << 0 << QPoint(120, 150) << "Image2(8)";
+    QTest::newRow("bottom cover above the field's edge")
+        << 0 << 0 << QPoint(120, 150) << "Image2(8)";
     QTest::newRow("plate row in front of the field") << 0 << 0 << QPoint(20, 152) << "schip(2)";
     QTest::newRow("plates overlap, the higher in front") << 0 << 0 << QPoint(16, 160) << "schip(2)";
     QTest::newRow("slot 20 behind slot 19") << 0 << 0 << QPoint(304, 160) << "schip(19)";
@@ -125,9 +126,11 @@ void TestMainForm::clickReaches_data()
     QTest::newRow("top piece up 8: below is its cover") << 9 << 8 << QPoint(20, 32) << "Image2(0)";
     QTest::newRow("top piece up 32: top edge") << 7 << 32 << QPoint(60, 0) << "sushi(7)";
     QTest::newRow("top piece up 32: over the hole") << 7 << 32 << QPoint(70, 20) << "sushi(7)";
-    QTest::newRow("middle piece up 32 over the top cover") << 2 << 32 << QPoint(70, 50) << "sushi(2)";
+    QTest::newRow("middle piece up 32 over the top cover")
+        << 2 << 32 << QPoint(70, 50) << "sushi(2)";
     QTest::newRow("middle piece up 8") << 3 << 8 << QPoint(120, 75) << "sushi(3)";
-    QTest::newRow("bottom piece up 32 over the middle cover") << 4 << 32 << QPoint(20, 100) << "sushi(4)";
+    QTest::newRow("bottom piece up 32 over the middle cover")
+        << 4 << 32 << QPoint(20, 100) << "sushi(4)";
     QTest::newRow("bottom piece up 32: whole") << 6 << 32 << QPoint(70, 127) << "sushi(6)";
     QTest::newRow("bottom piece up 8") << 5 << 8 << QPoint(120, 121) << "sushi(5)";
 }

@@ -10,13 +10,16 @@ using namespace zunpo;
 
 namespace {
 const QSet<QRgb> Palette = {
-    qRgb(0, 0, 0),     qRgb(128, 0, 0),     qRgb(0, 128, 0),   qRgb(128, 128, 0),
-    qRgb(0, 0, 128),   qRgb(128, 0, 128),   qRgb(0, 128, 128), qRgb(192, 192, 192),
+    qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
+    qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192),
     qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
-    qRgb(0, 0, 255),   qRgb(255, 0, 255),   qRgb(0, 255, 255), qRgb(255, 255, 255),
+    qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255),
 };
 
-QImage imageOf(const QPixmap& pixmap) { return pixmap.toImage().convertToFormat(QImage::Format_ARGB32); }
+QImage imageOf(const QPixmap& pixmap)
+{
+    return pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+}
 
 // How many pixels of two pictures, both shrunk to a plate's 17 x 17, differ.
 int platePixelsApart(const QPixmap& a, const QPixmap& b)
@@ -66,7 +69,8 @@ void TestPictures::sixteenColourIcons()
             if (qAlpha(pixel) == 0)
                 continue;
             QVERIFY2(qAlpha(pixel) == 255 && Palette.contains(pixel | 0xff000000),
-                     qPrintable(QStringLiteral("pixel (%1, %2) is #%3").arg(x).arg(y).arg(pixel, 8, 16)));
+                     qPrintable(
+                         QStringLiteral("pixel (%1, %2) is #%3").arg(x).arg(y).arg(pixel, 8, 16)));
         }
     }
     if (transparentCorners) // the background shows through around the piece
@@ -89,7 +93,7 @@ void TestPictures::coverIsTheFieldsCyanWithAnArc()
         }
     }
     QVERIFY(arc > 20);
-    QCOMPARE(qAlpha(cover.pixel(16, 0)), 0);       // the middle of the top edge is open
+    QCOMPARE(qAlpha(cover.pixel(16, 0)), 0);         // the middle of the top edge is open
     QCOMPARE(cover.pixel(0, 31), qRgb(0, 255, 255)); // the rest hides the piece
 }
 

@@ -7,7 +7,10 @@ using namespace zunpo;
 
 namespace {
 // Each catch n lands with a picture that tells it from its neighbours.
-Pic pieceOf(int n) { return netaPic(1 + n % 9); }
+Pic pieceOf(int n)
+{
+    return netaPic(1 + n % 9);
+}
 
 // A row written as the catch numbers it shows: "B" a box, "." an empty plate.
 QString describe(const PlateRow& row)
@@ -15,7 +18,7 @@ QString describe(const PlateRow& row)
     QStringList cells;
     for (int i = 1; i <= PlateRow::Slots; ++i) {
         const Pic pic = row.slot(i);
-        cells << (pic == Pic::Box ? QStringLiteral("B")
+        cells << (pic == Pic::Box     ? QStringLiteral("B")
                   : pic == Pic::Empty ? QStringLiteral(".")
                                       : QString::number(kindOf(pic)));
     }
@@ -33,7 +36,10 @@ QString expected(const QList<int>& shown)
     return cells.join(QLatin1Char(' '));
 }
 
-QList<int> boxes(int count) { return QList<int>(count, -1); }
+QList<int> boxes(int count)
+{
+    return QList<int>(count, -1);
+}
 QList<int> range(int from, int to)
 {
     QList<int> list;

@@ -15,7 +15,10 @@ using namespace zunpo;
 using namespace scorefiles;
 
 namespace {
-void storeTable(ScoreStore& store, const Table& table) { QVERIFY(store.write(writesOf(table))); }
+void storeTable(ScoreStore& store, const Table& table)
+{
+    QVERIFY(store.write(writesOf(table)));
+}
 } // namespace
 
 class TestScores : public QObject {
@@ -49,17 +52,22 @@ void TestScores::placing_data()
     QTest::addColumn<Table>("after");
     const Table stored = {{"A", 10}, {"B", 5}, {"C", 3}};
     const Table nothing = {{"NOTHING", 0}, {"NOTHING", 0}, {"NOTHING", 0}};
-    QTest::newRow("first game on a fresh store") << Table{} << 1 << Table{{"new", 1}, nothing[0], nothing[0]};
-    QTest::newRow("fresh store, new 0 ties all") << Table{} << 0 << Table{{"new", 0}, nothing[0], nothing[0]};
+    QTest::newRow("first game on a fresh store")
+        << Table{} << 1 << Table{{"new", 1}, nothing[0], nothing[0]};
+    QTest::newRow("fresh store, new 0 ties all")
+        << Table{} << 0 << Table{{"new", 0}, nothing[0], nothing[0]};
     QTest::newRow("below the table") << stored << 2 << stored;
-    QTest::newRow("equal to third goes above it") << stored << 3 << Table{{"A", 10}, {"B", 5}, {"new", 3}};
+    QTest::newRow("equal to third goes above it")
+        << stored << 3 << Table{{"A", 10}, {"B", 5}, {"new", 3}};
     QTest::newRow("third place") << stored << 4 << Table{{"A", 10}, {"B", 5}, {"new", 4}};
-    QTest::newRow("equal to second goes above it") << stored << 5 << Table{{"A", 10}, {"new", 5}, {"B", 5}};
+    QTest::newRow("equal to second goes above it")
+        << stored << 5 << Table{{"A", 10}, {"new", 5}, {"B", 5}};
     QTest::newRow("second place") << stored << 9 << Table{{"A", 10}, {"new", 9}, {"B", 5}};
-    QTest::newRow("equal to first goes above it") << stored << 10 << Table{{"new", 10}, {"A", 10}, {"B", 5}};
+    QTest::newRow("equal to first goes above it")
+        << stored << 10 << Table{{"new", 10}, {"A", 10}, {"B", 5}};
     QTest::newRow("first place") << stored << 40 << Table{{"new", 40}, {"A", 10}, {"B", 5}};
-    QTest::newRow("negative table") << Table{{"A", -1}, {"B", -2}, {"C", -3}} << -3
-                                    << Table{{"A", -1}, {"B", -2}, {"new", -3}};
+    QTest::newRow("negative table")
+        << Table{{"A", -1}, {"B", -2}, {"C", -3}} << -3 << Table{{"A", -1}, {"B", -2}, {"new", -3}};
 }
 
 void TestScores::placing()

@@ -1,12 +1,12 @@
 // The sound layer: which files become clips and how, the cache, the bell
 // fallback, and a game that stays quick with no sound server, or a frozen one.
-#include "support/builtsounds.h"
 #include "app/sound/alertbell.h"
 #include "app/sound/clipcache.h"
 #include "app/sound/clipplayer.h"
 #include "app/sound/desktopsound.h"
 #include "app/sound/pcmsink.h"
 #include "app/sound/pulsesink.h"
+#include "support/builtsounds.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

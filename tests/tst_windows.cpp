@@ -177,8 +177,8 @@ void TestWindows::freshStoreAsksEvenWithoutCatches()
     QVERIFY(asked);
     QCOMPARE(f.modalMisses, 0);
     const QByteArray disk = onDisk(f);
-    for (const char* line : {"pname1=Jun", "pscore1=1", "pname2=NOTHING", "pscore2=0",
-                             "pname3=NOTHING", "pscore3=0"})
+    for (const char* line :
+         {"pname1=Jun", "pscore1=1", "pname2=NOTHING", "pscore2=0", "pname3=NOTHING", "pscore3=0"})
         QVERIFY2(disk.contains(line), line);
 }
 

@@ -31,7 +31,10 @@ QString Sounds::pathOf(Cue cue) const
     return m_programDir + QLatin1Char('/') + cueFileName(cue);
 }
 
-void Sounds::playsound(Cue cue) { m_output.playFile(pathOf(cue)); }
+void Sounds::playsound(Cue cue)
+{
+    m_output.playFile(pathOf(cue));
+}
 
 void Sounds::prepare()
 {

@@ -93,7 +93,8 @@ void TestGameTimer::enablingStartsTheIntervalThen()
     QTRY_COMPARE_WITH_TIMEOUT(ticks, 2, 5000);
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 520) {} // due while the loop is busy
+    while (clock.elapsed() < 520) {
+    } // due while the loop is busy
     timer.setEnabled(false);
     spin(300);
     QCOMPARE(ticks, 2);

@@ -34,7 +34,10 @@ namespace {
 // Generous: a call that takes this long has waited on something.
 constexpr qint64 HungCallMs = 100;
 
-QString builtSoundDir() { return QStringLiteral(ZUNPO_SOUND_DIR); }
+QString builtSoundDir()
+{
+    return QStringLiteral(ZUNPO_SOUND_DIR);
+}
 
 // A PulseAudio server of the test's own, with one null sink, on a socket in a
 // private folder. It dies with the test, however the test ends.
@@ -43,7 +46,8 @@ public:
     PulseServer()
     {
         QDir(m_runtime.path()).mkpath(QStringLiteral("home"));
-        QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(m_runtime.path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     ~PulseServer() { stop(); }
 
@@ -123,7 +127,9 @@ private:
 // loud blocks it hears; it reconnects whenever the server goes away.
 class Listener {
 public:
-    explicit Listener(QByteArray server) : m_server(std::move(server)), m_thread([this] { run(); }) {}
+    explicit Listener(QByteArray server) : m_server(std::move(server)), m_thread([this] { run(); })
+    {
+    }
     ~Listener()
     {
         m_stop = true;
@@ -157,9 +163,9 @@ private:
         attr.fragsize = 44100 * 4 / 100;
         while (!m_stop) {
             int error = 0;
-            pa_simple* record = pa_simple_new(m_server.constData(), "zunpo-test", PA_STREAM_RECORD,
-                                              "nullsink.monitor", "listener", &format, nullptr,
-                                              &attr, &error);
+            pa_simple* record =
+                pa_simple_new(m_server.constData(), "zunpo-test", PA_STREAM_RECORD,
+                              "nullsink.monitor", "listener", &format, nullptr, &attr, &error);
             if (!record) {
                 std::this_thread::sleep_for(50ms);
                 continue;
@@ -252,9 +258,8 @@ void TestSoundFaults::serverKilledAndBackAgain()
 
     // It comes back on the same socket: the game is heard again, by itself.
     QVERIFY(m_server->start());
-    QVERIFY2(listener.hearsWithin(10000, [&] {
-                 slowest = std::max(slowest, timedPlay(sounds, Cue::Get));
-             }),
+    QVERIFY2(listener.hearsWithin(
+                 10000, [&] { slowest = std::max(slowest, timedPlay(sounds, Cue::Get)); }),
              "no sound after the server came back");
     QVERIFY2(slowest < HungCallMs, qPrintable(QStringLiteral("%1 ms").arg(slowest)));
 }
@@ -297,7 +302,8 @@ void TestSoundFaults::badFilesRingTheBellAndGoodOnesStillPlay_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("exists");
     const QByteArray header = QByteArray("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\x01\0\x02\0\x44\xac\0\0"
-                                         "\x10\xb1\x02\0\x04\0\x10\0data\0\0\0\0", 44);
+                                         "\x10\xb1\x02\0\x04\0\x10\0data\0\0\0\0",
+                                         44);
     QTest::newRow("missing") << QByteArray() << false;
     QTest::newRow("not a WAV") << QByteArray("Zunpo plays this sound.\n") << true;
     QTest::newRow("empty") << QByteArray() << true;
@@ -311,7 +317,8 @@ void TestSoundFaults::badFilesRingTheBellAndGoodOnesStillPlay()
     // A program folder whose get.wav is bad; the other cues are the built ones.
     const QString dir = m_files.filePath(QString::fromLatin1(QTest::currentDataTag()));
     QVERIFY(QDir().mkpath(dir));
-    QVERIFY(QFile::copy(builtSoundDir() + QStringLiteral("/click.wav"), dir + QStringLiteral("/click.wav")));
+    QVERIFY(QFile::copy(builtSoundDir() + QStringLiteral("/click.wav"),
+                        dir + QStringLiteral("/click.wav")));
     if (exists) {
         QFile bad(dir + QStringLiteral("/get.wav"));
         QVERIFY(bad.open(QIODevice::WriteOnly));
@@ -326,10 +333,11 @@ void TestSoundFaults::badFilesRingTheBellAndGoodOnesStillPlay()
 
     // The bad cue returns at once, and the desktop's bell is heard in its place.
     qint64 slowest = 0;
-    QVERIFY2(listener.hearsWithin(5000, [&] {
-                 slowest = std::max(slowest, timedPlay(sounds, Cue::Get));
-                 std::this_thread::sleep_for(400ms);
-             }),
+    QVERIFY2(listener.hearsWithin(5000,
+                                  [&] {
+                                      slowest = std::max(slowest, timedPlay(sounds, Cue::Get));
+                                      std::this_thread::sleep_for(400ms);
+                                  }),
              "the bell was not heard");
     QVERIFY2(slowest < HungCallMs, qPrintable(QStringLiteral("%1 ms").arg(slowest)));
     // A good cue after it still plays.
@@ -355,14 +363,16 @@ void TestSoundFaults::slowToReachServerNeverHoldsThePlay()
     sounds.prepare();
     // Every play in the next seconds, reconnects and all, returns at once.
     qint64 slowest = 0;
-    QVERIFY2(listener.hearsWithin(20000, [&] {
-                 for (int i = 0; i < 10; ++i) {
-                     slowest = std::max(slowest, timedPlay(sounds, Cue::Get));
-                     std::this_thread::sleep_for(20ms);
-                 }
-             }),
+    QVERIFY2(listener.hearsWithin(20000,
+                                  [&] {
+                                      for (int i = 0; i < 10; ++i) {
+                                          slowest = std::max(slowest, timedPlay(sounds, Cue::Get));
+                                          std::this_thread::sleep_for(20ms);
+                                      }
+                                  }),
              "never heard");
-    QVERIFY2(making < HungCallMs, qPrintable(QStringLiteral("making the sound: %1 ms").arg(making)));
+    QVERIFY2(making < HungCallMs,
+             qPrintable(QStringLiteral("making the sound: %1 ms").arg(making)));
     QVERIFY2(slowest < HungCallMs, qPrintable(QStringLiteral("%1 ms").arg(slowest)));
 }
 

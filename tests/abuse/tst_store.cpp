@@ -9,7 +9,6 @@
 #include "support/scorefiles.h"
 
 #include <QApplication>
-#include <QTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -19,6 +18,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <csignal>
 #include <cstdio>
@@ -75,7 +75,8 @@ ScoreStore::Writes firstPlace(const GameState& read, const QString& name)
 const Table Old = {{QStringLiteral("Aiko = ; [x] \"q\" 寿司🍣"), 30},
                    {QStringLiteral("Ben\\n, two"), 12},
                    {QStringLiteral("  Chie  "), 4}};
-const Table New = {{QStringLiteral("Daichi"), 99}, {QStringLiteral("Emi"), 50}, {QStringLiteral("Fumi"), 20}};
+const Table New = {
+    {QStringLiteral("Daichi"), 99}, {QStringLiteral("Emi"), 50}, {QStringLiteral("Fumi"), 20}};
 
 // The child process of killedWhileWriting: writes two tables in turns, forever.
 int writeForever(const QString& path)
@@ -132,16 +133,23 @@ void TestStore::gameStartsOnAnyFile_data()
     }
     QTest::newRow("NUL bytes in a value") << QByteArray("[setting]\npname1=a\0b\npscore1=5\n", 31);
     QTest::newRow("not UTF-8") << QByteArray("[setting]\npname1=\xff\xfe\xc3\npscore1=\xe9\n");
-    QTest::newRow("duplicate keys") << QByteArray("[setting]\npname1=first\npscore1=5\npname1=second\npscore1=9\n");
-    QTest::newRow("duplicate sections") << QByteArray("[setting]\npname1=one\n[other]\nx=1\n[setting]\npscore1=8\npname2=two\n");
+    QTest::newRow("duplicate keys")
+        << QByteArray("[setting]\npname1=first\npscore1=5\npname1=second\npscore1=9\n");
+    QTest::newRow("duplicate sections")
+        << QByteArray("[setting]\npname1=one\n[other]\nx=1\n[setting]\npscore1=8\npname2=two\n");
     QTest::newRow("missing keys") << QByteArray("[setting]\npscore2=6\n");
-    QTest::newRow("keys outside the section") << QByteArray("pname1=outside\n[General]\npscore1=3\n");
+    QTest::newRow("keys outside the section")
+        << QByteArray("pname1=outside\n[General]\npscore1=3\n");
     QTest::newRow("section never closed") << QByteArray("[setting\npname1=x\npscore1=4\n");
     QTest::newRow("only equals signs") << QByteArray("[setting]\n=\n==\npname1==\n");
-    QTest::newRow("CRLF and no last newline") << QByteArray("[setting]\r\npname1=Win\r\npscore1=11");
-    QTest::newRow("byte order mark") << QByteArray("\xef\xbb\xbf[setting]\npname1=Bom\npscore1=2\n");
-    QTest::newRow("a megabyte of name") << "[setting]\npname1=" + QByteArray(1 << 20, 'n') + "\npscore1=10\n";
-    QTest::newRow("a megabyte of digits") << "[setting]\npname1=Big\npscore1=" + QByteArray(1 << 20, '9') + "\n";
+    QTest::newRow("CRLF and no last newline")
+        << QByteArray("[setting]\r\npname1=Win\r\npscore1=11");
+    QTest::newRow("byte order mark")
+        << QByteArray("\xef\xbb\xbf[setting]\npname1=Bom\npscore1=2\n");
+    QTest::newRow("a megabyte of name")
+        << "[setting]\npname1=" + QByteArray(1 << 20, 'n') + "\npscore1=10\n";
+    QTest::newRow("a megabyte of digits")
+        << "[setting]\npname1=Big\npscore1=" + QByteArray(1 << 20, '9') + "\n";
     QTest::newRow("a megabyte without a newline") << QByteArray(1 << 20, '[');
     QTest::newRow("empty") << QByteArray();
 }
@@ -243,7 +251,8 @@ void TestStore::unwritablePlace()
 
     RecordingSound sound;
     Zunpo game(sound, QStringLiteral("/opt/zunpo"), path);
-    const Table nothing = {{QStringLiteral("NOTHING"), 0}, {QStringLiteral("NOTHING"), 0},
+    const Table nothing = {{QStringLiteral("NOTHING"), 0},
+                           {QStringLiteral("NOTHING"), 0},
                            {QStringLiteral("NOTHING"), 0}};
     QCOMPARE(tableOf(game.state()), nothing);
 
@@ -293,7 +302,8 @@ void TestStore::fullDiskAtEverySize()
     // Nothing is left behind in the folder but the file itself.
     const QStringList left = QDir(m_dir.path()).entryList(QDir::Files);
     for (const QString& name : left)
-        QVERIFY2(!name.startsWith(QFileInfo(m_file).fileName() + QLatin1Char('.')), qPrintable(name));
+        QVERIFY2(!name.startsWith(QFileInfo(m_file).fileName() + QLatin1Char('.')),
+                 qPrintable(name));
 }
 
 void TestStore::killedWhileWriting()
@@ -310,11 +320,12 @@ void TestStore::killedWhileWriting()
         QVERIFY(writer.waitForStarted(10000));
         QVERIFY2(writer.waitForReadyRead(30000),
                  qPrintable(QStringLiteral("the writer never wrote (%1, exit %2): %3")
-                                .arg(int(writer.state())).arg(writer.exitCode())
+                                .arg(int(writer.state()))
+                                .arg(writer.exitCode())
                                 .arg(QString::fromLocal8Bit(writer.readAllStandardError()))));
         // Somewhere within the next few writes.
-        std::this_thread::sleep_for(std::chrono::microseconds(
-            std::uniform_int_distribution<int>(0, 20000)(random)));
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(random)));
         // Only the writer: a process that has ended reports pid 0, and kill(0, ...)
         // would hit every process of the test's group.
         const qint64 pid = writer.processId();

@@ -105,14 +105,18 @@ public:
     int deepestGame() const { return m_deepest; }
 
 private:
-    bool chance(int in, int of) { return std::uniform_int_distribution<int>(1, of)(m_random) <= in; }
+    bool chance(int in, int of)
+    {
+        return std::uniform_int_distribution<int>(1, of)(m_random) <= in;
+    }
     int pick(int from, int to) { return std::uniform_int_distribution<int>(from, to)(m_random); }
 
     // The next step is queued before this one acts: an action that opens a modal
     // window blocks here, and the storm goes on inside that window's own loop.
     void next()
     {
-        QMetaObject::invokeMethod(&m_context, [this] { step(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &m_context, [this] { step(); }, Qt::QueuedConnection);
     }
 
     void step()
@@ -206,7 +210,9 @@ private:
         }
         QWidget* target = window->childAt(at);
         log(QStringLiteral("click %1 at %2,%3 (%4)")
-                .arg(window->objectName()).arg(at.x()).arg(at.y())
+                .arg(window->objectName())
+                .arg(at.x())
+                .arg(at.y())
                 .arg(target ? target->objectName() : QStringLiteral("-")));
         press(window->windowHandle(), at);
     }
@@ -239,11 +245,13 @@ private:
     void tickATimer()
     {
         // A stopped timer never ticks; a running one may tick at any moment.
-        GameTimer* timer = m_timers[static_cast<std::size_t>(pick(0, static_cast<int>(m_timers.size()) - 1))];
+        GameTimer* timer =
+            m_timers[static_cast<std::size_t>(pick(0, static_cast<int>(m_timers.size()) - 1))];
         if (timer->isEnabled()) {
             if (timer == &m_f.control().timetimer() || timer == &m_f.control().ttimer())
-                log(timer == &m_f.control().ttimer() ? QStringLiteral("target tick")
-                                                      : QStringLiteral("countdown tick %1").arg(m_f.state().timeleft));
+                log(timer == &m_f.control().ttimer()
+                        ? QStringLiteral("target tick")
+                        : QStringLiteral("countdown tick %1").arg(m_f.state().timeleft));
             timer->fire();
         }
     }
@@ -335,27 +343,38 @@ private:
                 return fail(QStringLiteral("lane %1 in state %2").arg(lane).arg(s));
             const int top = restLine(lane) + stateOffset(s);
             if (field.piece(lane).y != top || m_f.mainform().sushi(lane)->y() != top)
-                return fail(QStringLiteral("lane %1 in state %2 has its piece at %3 (shown at %4), not %5")
-                                .arg(lane).arg(s).arg(field.piece(lane).y)
-                                .arg(m_f.mainform().sushi(lane)->y()).arg(top));
+                return fail(
+                    QStringLiteral("lane %1 in state %2 has its piece at %3 (shown at %4), not %5")
+                        .arg(lane)
+                        .arg(s)
+                        .arg(field.piece(lane).y)
+                        .arg(m_f.mainform().sushi(lane)->y())
+                        .arg(top));
         }
         if (state.getcount != m_tally)
-            return fail(QStringLiteral("tally %1 where the catches make %2").arg(state.getcount).arg(m_tally));
+            return fail(QStringLiteral("tally %1 where the catches make %2")
+                            .arg(state.getcount)
+                            .arg(m_tally));
         if (!m_caughtAfterGame || !m_gameOver) {
             const auto expected = platesFor(m_caught);
             for (int i = 1; i <= PlateRow::Slots; ++i) {
                 const Pic pic = m_f.control().game().plates().slot(i);
                 if (pic != expected[static_cast<std::size_t>(i)])
                     return fail(QStringLiteral("plate %1 shows %2 after %3 catches, not %4")
-                                    .arg(i).arg(int(pic)).arg(m_caught.size())
+                                    .arg(i)
+                                    .arg(int(pic))
+                                    .arg(m_caught.size())
                                     .arg(int(expected[static_cast<std::size_t>(i)])));
                 const QPixmap& shown = m_f.mainform().schip(i)->picture();
                 const QPixmap source = pic == Pic::Box ? m_f.mainform().ori()->picture()
-                                       : pic == Pic::Empty ? QPixmap()
-                                                           : m_f.mainform().neta(int(pic))->picture();
+                                       : pic == Pic::Empty
+                                           ? QPixmap()
+                                           : m_f.mainform().neta(int(pic))->picture();
                 if (shown.cacheKey() != source.cacheKey() && !(shown.isNull() && source.isNull()))
-                    return fail(QStringLiteral("plate %1 holds %2 but the window shows another picture")
-                                    .arg(i).arg(int(pic)));
+                    return fail(
+                        QStringLiteral("plate %1 holds %2 but the window shows another picture")
+                            .arg(i)
+                            .arg(int(pic)));
             }
         }
         // Each window is up at most once, and then it is the one its button would use.
@@ -365,7 +384,8 @@ private:
                 if (w->isVisible() && w->objectName() == QLatin1String(name))
                     ++shown;
             if (shown > 1)
-                return fail(QStringLiteral("%1 is shown %2 times").arg(QLatin1String(name)).arg(shown));
+                return fail(
+                    QStringLiteral("%1 is shown %2 times").arg(QLatin1String(name)).arg(shown));
         }
         const QWidget* modal = QApplication::activeModalWidget();
         if (modal != m_lastModal) {
@@ -422,7 +442,8 @@ void TestStorm::storm_data()
     QTest::addColumn<quint64>("seed");
     QTest::addColumn<QByteArray>("stored"); // the score file the game starts with
     const quint64 base = baseSeed();
-    const QByteArray table = "[setting]\npname1=A\npscore1=30\npname2=B\npscore2=12\npname3=C\npscore3=4\n";
+    const QByteArray table =
+        "[setting]\npname1=A\npscore1=30\npname2=B\npscore2=12\npname3=C\npscore3=4\n";
     QTest::newRow("fresh store") << base << QByteArray();
     QTest::newRow("stored table") << base + 1 << table;
     QTest::newRow("fresh store, another seed") << base + 2 << QByteArray();

@@ -75,9 +75,9 @@ unsigned channel(unsigned long pixel, unsigned long mask, int shift, int bits)
 
 int shot(Display* display, int x, int y, int width, int height)
 {
-    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y,
-                              static_cast<unsigned>(width), static_cast<unsigned>(height),
-                              AllPlanes, ZPixmap);
+    XImage* image =
+        XGetImage(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(width),
+                  static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (!image) {
         std::fputs("xprobe: could not read the screen there\n", stderr);
         return 1;

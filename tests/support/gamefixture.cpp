@@ -5,8 +5,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPointer>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 GameFixture::GameFixture()
@@ -38,14 +38,20 @@ void GameFixture::showMain()
     QVERIFY(QTest::qWaitForWindowExposed(&mainform()));
 }
 
-void GameFixture::startGame() { control().start(); }
+void GameFixture::startGame()
+{
+    control().start();
+}
 
 void GameFixture::clickMain(QPoint point)
 {
     QTest::mouseClick(mainform().windowHandle(), Qt::LeftButton, {}, point);
 }
 
-QWidget* GameFixture::controlAt(QPoint point) { return mainform().childAt(point); }
+QWidget* GameFixture::controlAt(QPoint point)
+{
+    return mainform().childAt(point);
+}
 
 void GameFixture::onModal(const QString& name, std::function<void(QWidget*)> action)
 {

@@ -41,7 +41,8 @@ inline zunpo::ScoreStore::Writes writesOf(const Table& table)
     zunpo::ScoreStore::Writes writes;
     for (int rank = 1; rank <= 3; ++rank) {
         writes.append({QStringLiteral("pname%1").arg(rank), table[rank - 1].name});
-        writes.append({QStringLiteral("pscore%1").arg(rank), QString::number(table[rank - 1].score)});
+        writes.append(
+            {QStringLiteral("pscore%1").arg(rank), QString::number(table[rank - 1].score)});
     }
     return writes;
 }
