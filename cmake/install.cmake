@@ -6,7 +6,7 @@
 #   share/applications, share/metainfo    desktop entry and AppStream metadata
 #   share/icons/hicolor/NxN/apps          the shrimp, scaled by whole pixels
 
-set(ZUNPO_APP_ID io.github.zunpo.Zunpo)
+
 set(ZUNPO_ICON_SIZES 16 22 24 32 48 64 128)
 
 # The game finds its sounds in its own folder (the real one, not the link's).
