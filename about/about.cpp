@@ -1,29 +1,19 @@
-#include "about.h"
+#include "about/about.h"
 
-#include "app/sound/sound.h"
+#include "sound/sound.h"
 
 namespace zunpo {
 
-About::About(Sounds& sounds, QObject* parent)
-    : QObject(parent), m_sounds(sounds), m_form([this] { return load(); })
+About::About(Sounds& sounds, const ProgramEnd& end, QObject* parent)
+    : QObject(parent), m_sounds(sounds), m_form(end, [this] { m_sounds.playsound(Cue::Click); })
 {
-}
-
-AboutForm* About::load()
-{
-    auto* form = new AboutForm;
-    connect(form, &AboutForm::okClicked, this, [this] {
-        m_sounds.playsound(Cue::Click);
-        aboutform().hide();
-    });
-    return form;
 }
 
 void About::aboutClicked()
 {
     m_sounds.playsound(Cue::Click);
-    setpos();
-    aboutform().showModal();
+    m_form.setpos();
+    m_form.showModal();
 }
 
 } // namespace zunpo

@@ -1,9 +1,9 @@
-#include "aboutform.h"
+#include "about/aboutform.h"
 
-#include "app/captions.h"
-#include "app/fonts.h"
-#include "app/imagecontrol.h"
-#include "app/pictures.h"
+#include "kit/captions.h"
+#include "kit/fonts.h"
+#include "kit/imagecontrol.h"
+#include "kit/pictures.h"
 
 #include <QPushButton>
 
@@ -13,12 +13,12 @@ namespace zunpo {
 const QString AboutForm::Author = QStringLiteral("ずんぽ");
 const QString AboutForm::MadeOn = QStringLiteral("2026/12/20");
 
-AboutForm::AboutForm(QWidget* parent) : Form(QStringLiteral("ABOUT"), QSize(202, 145), parent)
+AboutForm::AboutForm(const ProgramEnd& end) : Form(QStringLiteral("ABOUT"), QSize(202, 145), end)
 {
     setObjectName(QStringLiteral("aboutform"));
     const QPixmap shrimp = pictures::neta(9);
     for (int i = 0; i < 2; ++i) {
-        auto* image = new ImageControl(this, i);
+        auto* image = new ImageControl(this);
         image->setObjectName(QStringLiteral("Image1(%1)").arg(i));
         image->setGeometry(i == 0 ? 8 : 160, 8, 32, 32);
         image->setPicture(shrimp);
@@ -33,8 +33,7 @@ AboutForm::AboutForm(QWidget* parent) : Form(QStringLiteral("ABOUT"), QSize(202,
                     QRect(56, 64, 81, 17), plain, lightGrey);
     makeFilledLabel(this, QStringLiteral("Label4"), QStringLiteral("作った日：") + MadeOn,
                     QRect(56, 88, 113, 17), plain, lightGrey);
-    m_ok = addButton(QStringLiteral("Command1"), QStringLiteral("OK"), QRect(64, 120, 81, 17));
-    connect(m_ok, &QPushButton::clicked, this, &AboutForm::okClicked);
+    m_command1 = addOkButton(QStringLiteral("Command1"), QRect(64, 120, 81, 17));
 }
 
 } // namespace zunpo

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/form.h"
+#include "kit/form.h"
 
 class QPushButton;
 
@@ -13,15 +13,12 @@ public:
     static const QString Author;
     static const QString MadeOn; // year/month/day without leading zeros
 
-    explicit AboutForm(QWidget* parent = nullptr);
+    explicit AboutForm(const ProgramEnd& end);
 
-    QPushButton* okButton() const { return m_ok; }
-
-signals:
-    void okClicked();
+    QPushButton* Command1() const { return m_command1; }
 
 private:
-    QPushButton* m_ok = nullptr;
+    QPushButton* m_command1 = nullptr;
 };
 
 } // namespace zunpo

@@ -1,22 +1,22 @@
-#include "gamecontrol.h"
+#include "app/gamecontrol.h"
 
-#include "app/gamestate.h"
-#include "app/programend.h"
-#include "app/random.h"
-#include "app/sound/sound.h"
+#include "kit/programend.h"
+#include "rules/game.h"
+#include "rules/random.h"
+#include "sound/sound.h"
 
 #include <QCoreApplication>
 
 namespace zunpo {
 
-GameControl::GameControl(GameState& state, SeededRandom& random, Sounds& sounds, QObject* parent)
-    : QObject(parent), m_state(state), m_random(random), m_sounds(sounds),
-      m_game(state, random, sounds), m_pump([] { QCoreApplication::processEvents(); }),
-      m_end([] { endProgram(); })
+GameControl::GameControl(GameState& state, Game& game, SeededRandom& random, Sounds& sounds,
+                         ProgramEnd& end, QObject* parent)
+    : QObject(parent), m_state(state), m_game(game), m_random(random), m_sounds(sounds), m_end(end),
+      m_pump([] { QCoreApplication::processEvents(); })
 {
-    for (int lane = 1; lane <= LaneCount; ++lane) {
-        m_stimers[lane] = new GameTimer(300, this);
-        connect(m_stimers[lane], &GameTimer::tick, this, [this, lane] { m_game.laneTick(lane); });
+    for (int n = 1; n <= LaneCount; ++n) {
+        m_stimers[n] = new GameTimer(300, this);
+        connect(m_stimers[n], &GameTimer::tick, &m_game, [this, n] { m_game.laneTick(n); });
     }
     connect(&m_ttimer, &GameTimer::tick, &m_game, &Game::targetTick);
     connect(&m_timetimer, &GameTimer::tick, this, &GameControl::countdownTick);
@@ -31,12 +31,12 @@ void GameControl::load()
 
 void GameControl::start()
 {
-    if (!m_startEnabled || m_unloaded)
+    if (m_phase != Phase::Idle || m_end.ending())
         return;
     m_sounds.playsound(Cue::Click);
     m_state.getcount = 0;
     m_game.clearPlates();
-    setStartEnabled(false);
+    setPhase(Phase::Pausing);
     m_ttimer.setEnabled(true);
     // Decoding a sound takes a millisecond or two: done now, in the pause, it
     // delays neither the countdown's start nor the first catch.
@@ -45,39 +45,38 @@ void GameControl::start()
     // and END all work during it, and END ends everything right here.
     for (int pass = 0; pass < PausePasses; ++pass) {
         m_pump();
-        if (m_unloaded)
+        if (m_end.ending())
             return;
     }
-    for (int lane = 1; lane <= LaneCount; ++lane)
-        m_stimers[lane]->setEnabled(true);
+    for (int n = 1; n <= LaneCount; ++n)
+        m_stimers[n]->setEnabled(true);
     m_state.timeleft = GameSeconds;
-    setTimebox(QString::number(GameSeconds));
+    emit timeboxChanged(QString::number(GameSeconds));
     m_sounds.playsound(Cue::Start);
     m_timetimer.setEnabled(true);
-    setChopsticks(true);
+    setPhase(Phase::Playing);
+    emit pointerChanged(true);
 }
 
 void GameControl::countdownTick()
 {
     --m_state.timeleft;
-    setTimebox(QString::number(m_state.timeleft));
-    if (m_state.timeleft != 0)
+    if (m_state.timeleft != 0) {
+        emit timeboxChanged(QString::number(m_state.timeleft));
         return;
-    setTimebox(QString()); // "0" is never seen
-    m_ttimer.setEnabled(false);
-    for (int lane = 1; lane <= LaneCount; ++lane)
-        m_stimers[lane]->setEnabled(false);
-    m_timetimer.setEnabled(false);
-    setChopsticks(false);
+    }
+    emit timeboxChanged(QString()); // "0" is never seen
+    stopTimers();
+    emit pointerChanged(false);
     m_game.blankPictures();
-    setStartEnabled(true);
+    setPhase(Phase::Idle);
     if (m_handOff)
         m_handOff();
 }
 
 void GameControl::end()
 {
-    if (m_unloaded)
+    if (m_end.ending())
         return;
     m_sounds.playsound(Cue::Click);
     unload();
@@ -85,38 +84,26 @@ void GameControl::end()
 
 void GameControl::unload()
 {
-    if (m_unloaded)
+    if (m_end.ending())
         return;
-    m_unloaded = true;
+    stopTimers();
+    m_end.end();
+}
+
+void GameControl::stopTimers()
+{
     m_ttimer.setEnabled(false);
-    for (int lane = 1; lane <= LaneCount; ++lane)
-        m_stimers[lane]->setEnabled(false);
+    for (int n = 1; n <= LaneCount; ++n)
+        m_stimers[n]->setEnabled(false);
     m_timetimer.setEnabled(false);
-    m_end();
 }
 
-void GameControl::setStartEnabled(bool enabled)
+void GameControl::setPhase(Phase phase)
 {
-    if (enabled == m_startEnabled)
+    if (phase == m_phase)
         return;
-    m_startEnabled = enabled;
-    emit startEnabledChanged(enabled);
-}
-
-void GameControl::setTimebox(const QString& caption)
-{
-    if (caption == m_timebox)
-        return;
-    m_timebox = caption;
-    emit timeboxChanged(caption);
-}
-
-void GameControl::setChopsticks(bool chopsticks)
-{
-    if (chopsticks == m_chopsticks)
-        return;
-    m_chopsticks = chopsticks;
-    emit pointerChanged(chopsticks);
+    m_phase = phase;
+    emit phaseChanged(phase);
 }
 
 } // namespace zunpo

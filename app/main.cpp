@@ -1,31 +1,11 @@
-#include "app/pictures.h"
-#include "app/sound/desktopsound.h"
 #include "app/zunpo.h"
+#include "kit/firstpaint.h"
+#include "kit/pictures.h"
+#include "kit/programend.h"
+#include "scores/scorestore.h"
+#include "sound/desktopsound.h"
 
 #include <QApplication>
-
-#include <cstdio>
-#include <ctime>
-
-namespace {
-// The benchmark's stopwatch: with ZUNPO_REPORT_FIRST_PAINT set, the main window
-// prints the monotonic clock once, when it is first painted. Unset, it is never made.
-class FirstPaintReport : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            timespec now{};
-            clock_gettime(CLOCK_MONOTONIC, &now);
-            std::printf("first-paint %lld\n", now.tv_sec * 1000000000LL + now.tv_nsec);
-            std::fflush(stdout);
-            watched->removeEventFilter(this);
-        }
-        return false;
-    }
-};
-} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -41,11 +21,10 @@ int main(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.zunpo.Zunpo"));
     QApplication::setWindowIcon(zunpo::pictures::windowIcon());
 
-    const auto sound = zunpo::makeDesktopSound();
-    zunpo::Zunpo game(*sound, QCoreApplication::applicationDirPath(),
-                      zunpo::ScoreStore::userFilePath());
-    if (qEnvironmentVariableIsSet("ZUNPO_REPORT_FIRST_PAINT"))
-        game.mainform().installEventFilter(new FirstPaintReport(&game.mainform()));
+    const auto sounds = zunpo::makeDesktopSound();
+    zunpo::ProgramEnd end;
+    zunpo::Zunpo game(*sounds, end, zunpo::ScoreStore::userFilePath());
+    zunpo::reportFirstPaint(game.mainform());
     game.mainform().show();
     return app.exec();
 }

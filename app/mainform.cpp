@@ -1,10 +1,9 @@
-#include "mainform.h"
+#include "app/mainform.h"
 
-#include "app/captions.h"
-#include "app/fonts.h"
-#include "app/gamecontrol.h"
-#include "app/imagecontrol.h"
-#include "app/pictures.h"
+#include "kit/captions.h"
+#include "kit/fonts.h"
+#include "kit/imagecontrol.h"
+#include "kit/pictures.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -83,10 +82,9 @@ QString arrayName(const char* name, int index)
 
 } // namespace
 
-MainForm::MainForm(GameControl& control, QWidget* parent)
+MainForm::MainForm(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_control(control)
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("mainform"));
     setWindowTitle(QStringLiteral("Zunpo"));
@@ -104,7 +102,6 @@ MainForm::MainForm(GameControl& control, QWidget* parent)
     buildButtons();
     buildField();
     buildPlateRow();
-    connectGame();
 }
 
 void MainForm::buildSources()
@@ -158,15 +155,15 @@ void MainForm::buildButtons()
         button->setAutoDefault(false);
         m_command[number] = button;
     }
-    connect(m_command[1], &QPushButton::clicked, &m_control, &GameControl::start);
+    connect(m_command[1], &QPushButton::clicked, this, &MainForm::startClicked);
     connect(m_command[2], &QPushButton::clicked, this, &MainForm::highScoreClicked);
-    connect(m_command[3], &QPushButton::clicked, &m_control, &GameControl::end);
+    connect(m_command[3], &QPushButton::clicked, this, &MainForm::endClicked);
     connect(m_command[4], &QPushButton::clicked, this, &MainForm::aboutClicked);
 }
 
 void MainForm::buildField()
 {
-    m_field = makeBox(this, QStringLiteral("Picture1"), QRect(0, 0, 153, 153), FieldCyan);
+    QWidget* field = makeBox(this, QStringLiteral("Picture1"), QRect(0, 0, 153, 153), FieldCyan);
     const QPixmap cover = pictures::cover();
     const QPixmap hole = pictures::hole();
     // Later siblings stack in front, so the back-most image is made first.
@@ -175,17 +172,17 @@ void MainForm::buildField()
         const QString name = arrayName(it->name, it->index);
         switch (it->slot) {
         case Slot::Cover:
-            makeImage(m_field, name, geometry, cover);
+            makeImage(field, name, geometry, cover);
             break;
         case Slot::Hole:
-            makeImage(m_field, name, geometry, hole);
+            makeImage(field, name, geometry, hole);
             break;
         case Slot::Sushi: {
-            auto* piece = new ImageControl(m_field, it->index);
+            auto* piece = new ImageControl(field, it->index);
             piece->setObjectName(name);
             piece->setGeometry(geometry);
             piece->setClickable(true);
-            connect(piece, &ImageControl::clicked, &m_control.game(), &Game::pieceClicked);
+            connect(piece, &ImageControl::clicked, this, &MainForm::pieceClicked);
             m_sushi[it->index] = piece;
             break;
         }
@@ -199,7 +196,7 @@ void MainForm::buildPlateRow()
         makeBox(this, QStringLiteral("Picture4"), QRect(0, 152, 345, 25), Qt::black);
     // Slot 20 lies at the back, then slots 1 to 19, each in front of the one before.
     auto makeSlot = [this, picture4](int i) {
-        auto* plate = new ImageControl(picture4, i);
+        auto* plate = new ImageControl(picture4);
         plate->setObjectName(arrayName("schip", i));
         plate->setGeometry(16 * (i - 1), 0, 17, 17);
         plate->setStretch(true);
@@ -210,38 +207,27 @@ void MainForm::buildPlateRow()
         makeSlot(i);
 }
 
-void MainForm::connectGame()
+void MainForm::showPiece(int n, int top, Pic picture)
 {
-    Game& game = m_control.game();
-    connect(&game, &Game::pieceChanged, this, &MainForm::showPiece);
-    connect(&game, &Game::platesChanged, this, &MainForm::showPlates);
-    connect(&game, &Game::targetPictureChanged, this, &MainForm::showTarget);
-    connect(&m_control, &GameControl::timeboxChanged, m_timebox, &QLabel::setText);
-    connect(&m_control, &GameControl::startEnabledChanged, m_command[1], &QPushButton::setEnabled);
-    connect(&m_control, &GameControl::pointerChanged, this, &MainForm::showPointer);
-    for (int lane = 1; lane <= 9; ++lane)
-        showPiece(lane);
+    ImageControl* image = m_sushi[n];
+    image->move(image->x(), top);
+    image->setPicture(pictureOf(picture));
 }
 
-void MainForm::showPiece(int lane)
+void MainForm::showPlates(const PlateRow::Pictures& plates)
 {
-    const Piece& piece = m_control.game().field().piece(lane);
-    ImageControl* image = m_sushi[lane];
-    image->move(image->x(), piece.y);
-    image->setTag(piece.kind);
-    image->setPicture(pictureOf(static_cast<int>(piece.picture)));
-}
-
-void MainForm::showPlates()
-{
-    const PlateRow& plates = m_control.game().plates();
     for (int i = 1; i <= PlateRow::Slots; ++i)
-        m_schip[i]->setPicture(pictureOf(static_cast<int>(plates.slot(i))));
+        m_schip[i]->setPicture(pictureOf(plates[i]));
 }
 
-void MainForm::showTarget()
+void MainForm::showTarget(Pic picture)
 {
-    m_targetpic->setPicture(pictureOf(static_cast<int>(m_control.game().targetPicture())));
+    m_targetpic->setPicture(pictureOf(picture));
+}
+
+void MainForm::showTimebox(const QString& caption)
+{
+    m_timebox->setText(caption);
 }
 
 void MainForm::showPointer(bool chopsticks)
@@ -252,12 +238,17 @@ void MainForm::showPointer(bool chopsticks)
         unsetCursor();
 }
 
-QPixmap MainForm::pictureOf(int pic) const
+void MainForm::setStartEnabled(bool enabled)
 {
-    if (pic == static_cast<int>(Pic::Box))
+    m_command[1]->setEnabled(enabled);
+}
+
+QPixmap MainForm::pictureOf(Pic pic) const
+{
+    if (pic.isBox())
         return m_ori->picture();
-    if (pic >= 1 && pic <= 9)
-        return m_neta[pic]->picture();
+    if (pic.kind() >= 1 && pic.kind() <= 9)
+        return m_neta[pic.kind()]->picture();
     return QPixmap();
 }
 
@@ -265,7 +256,7 @@ void MainForm::closeEvent(QCloseEvent* event)
 {
     // The close box ends the program like END, without the click.
     event->accept();
-    m_control.unload();
+    emit closeBoxClicked();
 }
 
 } // namespace zunpo

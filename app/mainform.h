@@ -1,5 +1,8 @@
 #pragma once
 
+#include "rules/pic.h"
+#include "rules/platerow.h"
+
 #include <QWidget>
 
 #include <array>
@@ -9,19 +12,18 @@ class QPushButton;
 
 namespace zunpo {
 
-class GameControl;
 class ImageControl;
 
 // The main window: the field of holes, the target and time boxes, the logo,
-// the four buttons and the plate row. It shows what the game control and the
-// game say and forwards the clicks; it decides nothing.
+// the four buttons and the plate row. It shows the values it is given and
+// forwards its clicks as signals of its own; it decides nothing.
 class MainForm : public QWidget {
     Q_OBJECT
 public:
     static constexpr int ClientWidth = 344;
     static constexpr int ClientHeight = 176;
 
-    explicit MainForm(GameControl& control, QWidget* parent = nullptr);
+    explicit MainForm(QWidget* parent = nullptr);
 
     // Controls by the names the game gives them.
     ImageControl* sushi(int lane) const { return m_sushi[lane]; }
@@ -31,11 +33,21 @@ public:
     ImageControl* targetpic() const { return m_targetpic; }
     QLabel* timebox() const { return m_timebox; }
     QPushButton* command(int number) const { return m_command[number]; }
-    QWidget* field() const { return m_field; }
+
+    void showPiece(int n, int top, zunpo::Pic picture);
+    void showPlates(const zunpo::PlateRow::Pictures& plates);
+    void showTarget(zunpo::Pic picture);
+    void showTimebox(const QString& caption);
+    void showPointer(bool chopsticks);
+    void setStartEnabled(bool enabled);
 
 signals:
+    void pieceClicked(int n);
+    void startClicked();
     void highScoreClicked();
     void aboutClicked();
+    void endClicked();
+    void closeBoxClicked();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -46,16 +58,9 @@ private:
     void buildField();
     void buildPlateRow();
     void buildSources();
-    void connectGame();
 
-    void showPiece(int lane);
-    void showPlates();
-    void showTarget();
-    void showPointer(bool chopsticks);
-    QPixmap pictureOf(int pic) const;
+    QPixmap pictureOf(Pic pic) const;
 
-    GameControl& m_control;
-    QWidget* m_field = nullptr;
     ImageControl* m_targetpic = nullptr;
     QLabel* m_timebox = nullptr;
     ImageControl* m_ori = nullptr;

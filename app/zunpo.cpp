@@ -1,18 +1,39 @@
-#include "zunpo.h"
+#include "app/zunpo.h"
 
 namespace zunpo {
 
-Zunpo::Zunpo(SoundOutput& sound, const QString& programDir, const QString& scoreFile)
-    : m_sounds(sound, programDir), m_store(scoreFile), m_highScores(m_state, m_store, m_sounds),
-      m_handOff(m_state, m_highScores, m_sounds), m_about(m_sounds),
-      m_control(m_state, m_random, m_sounds), m_mainform(m_control)
+Zunpo::Zunpo(Sounds& sounds, ProgramEnd& end, const QString& scoreFile)
+    : m_store(scoreFile), m_highScores(m_state, m_store, sounds, end),
+      m_handOff(m_state, m_highScores, sounds, end), m_about(sounds, end),
+      m_game(m_state, m_random, sounds), m_control(m_state, m_game, m_random, sounds, end)
 {
     m_control.setStartupHook([this] { m_highScores.intoform(); });
     m_control.setHandOff([this] { m_handOff.handOff(); });
-    QObject::connect(&m_mainform, &MainForm::highScoreClicked, &m_highScores,
-                     &HighScores::highScoreClicked);
-    QObject::connect(&m_mainform, &MainForm::aboutClicked, &m_about, &About::aboutClicked);
+    wireMainform();
     m_control.load();
+}
+
+void Zunpo::wireMainform()
+{
+    MainForm* w = &m_mainform;
+    // What the game shows...
+    QObject::connect(&m_game, &Game::pieceChanged, w, &MainForm::showPiece);
+    QObject::connect(&m_game, &Game::platesChanged, w, &MainForm::showPlates);
+    QObject::connect(&m_game, &Game::targetChanged, w, &MainForm::showTarget);
+    QObject::connect(&m_control, &GameControl::timeboxChanged, w, &MainForm::showTimebox);
+    QObject::connect(&m_control, &GameControl::pointerChanged, w, &MainForm::showPointer);
+    QObject::connect(&m_control, &GameControl::phaseChanged, w, [w](GameControl::Phase phase) {
+        w->setStartEnabled(phase == GameControl::Phase::Idle);
+    });
+    // ...and what the player does.
+    QObject::connect(w, &MainForm::pieceClicked, &m_game, &Game::pieceClicked);
+    QObject::connect(w, &MainForm::startClicked, &m_control, &GameControl::start);
+    QObject::connect(w, &MainForm::highScoreClicked, &m_highScores, &HighScores::highScoreClicked);
+    QObject::connect(w, &MainForm::aboutClicked, &m_about, &About::aboutClicked);
+    QObject::connect(w, &MainForm::endClicked, &m_control, &GameControl::end);
+    QObject::connect(w, &MainForm::closeBoxClicked, &m_control, &GameControl::unload);
+    for (int n = 1; n <= LaneCount; ++n)
+        w->showPiece(n, m_state.lane[n].y, m_state.lane[n].picture);
 }
 
 } // namespace zunpo

@@ -6,12 +6,14 @@ if(NOT ZUNPO_BUILD_BENCH)
 endif()
 
 # The reference for start-up: a window with nothing in it, timed the same way.
-add_executable(zunpo_bench_bare bench/bare.cpp)
+# It compiles the game's own first-paint report and nothing else of the game.
+add_executable(zunpo_bench_bare bench/bare.cpp kit/firstpaint.cpp)
+target_include_directories(zunpo_bench_bare PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(zunpo_bench_bare PRIVATE Qt6::Widgets)
 
 # A whole game with every timer's ticks stamped, and the cost of START's pause.
 add_executable(zunpo_bench_rhythm bench/rhythm.cpp bench/benchclock.h)
-target_link_libraries(zunpo_bench_rhythm PRIVATE zunpo_core)
+target_link_libraries(zunpo_bench_rhythm PRIVATE zunpo_app)
 add_dependencies(zunpo_bench_rhythm zunpo_sounds)
 
 # Instruction counts of one lane tick, one catch and one plate-row update
@@ -20,12 +22,12 @@ find_path(ZUNPO_CALLGRIND_INCLUDE valgrind/callgrind.h)
 if(ZUNPO_CALLGRIND_INCLUDE)
     add_executable(zunpo_bench_cost bench/cost.cpp)
     target_include_directories(zunpo_bench_cost PRIVATE ${ZUNPO_CALLGRIND_INCLUDE})
-    target_link_libraries(zunpo_bench_cost PRIVATE zunpo_core Qt6::Test)
+    target_link_libraries(zunpo_bench_cost PRIVATE zunpo_app Qt6::Test)
 endif()
 
 # How long playsound takes to return, and when its sound reaches the server.
 add_executable(zunpo_bench_sound bench/sound.cpp bench/benchclock.h)
-target_link_libraries(zunpo_bench_sound PRIVATE zunpo_core PkgConfig::PULSE)
+target_link_libraries(zunpo_bench_sound PRIVATE zunpo_app PkgConfig::PULSE)
 add_dependencies(zunpo_bench_sound zunpo_sounds)
 
 # From a real click on a matching piece to its repaint: needs XTest.
@@ -35,7 +37,7 @@ find_path(ZUNPO_XTEST_INCLUDE X11/extensions/XTest.h)
 if(ZUNPO_XTST_LIBRARY AND ZUNPO_X11_LIBRARY AND ZUNPO_XTEST_INCLUDE)
     add_executable(zunpo_bench_click bench/click.cpp bench/benchclock.h)
     target_include_directories(zunpo_bench_click PRIVATE ${ZUNPO_XTEST_INCLUDE})
-    target_link_libraries(zunpo_bench_click PRIVATE zunpo_core ${ZUNPO_XTST_LIBRARY}
+    target_link_libraries(zunpo_bench_click PRIVATE zunpo_app ${ZUNPO_XTST_LIBRARY}
                           ${ZUNPO_X11_LIBRARY})
     add_dependencies(zunpo_bench_click zunpo_sounds)
 endif()

@@ -2,10 +2,11 @@
 // plate it lands on, on a real X display: the click goes in through XTest on a
 // connection of its own, as a pointer's would.
 // Usage: zunpo_bench_click SOUND_DIR [CATCHES]
-#include "app/imagecontrol.h"
-#include "app/sound/desktopsound.h"
 #include "app/zunpo.h"
-#include "benchclock.h"
+#include "bench/benchclock.h"
+#include "kit/imagecontrol.h"
+#include "kit/programend.h"
+#include "sound/desktopsound.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -61,8 +62,9 @@ int main(int argc, char* argv[])
         return 1;
     }
     QTemporaryDir dir;
-    const auto sound = makeDesktopSound();
-    Zunpo game(*sound, soundDir, dir.filePath(QStringLiteral("zunpo.conf")));
+    const auto sound = makeDesktopSound(soundDir);
+    ProgramEnd end;
+    Zunpo game(*sound, end, dir.filePath(QStringLiteral("zunpo.conf")));
     GameControl& control = game.control();
     control.setHandOff([] {});
     MainForm& window = game.mainform();
@@ -99,8 +101,8 @@ int main(int argc, char* argv[])
             return;
         }
         for (int lane = 1; lane <= LaneCount; ++lane) {
-            const int s = game.state().sstate[lane];
-            const Piece& piece = control.game().field().piece(lane);
+            const int s = game.state().lane[lane].sstate;
+            const Lane& piece = game.state().lane[lane];
             if (s < 3 || s > 6 || piece.kind != game.state().target)
                 continue;
             // The piece's top rows, which stand above its cover for a tick or more.
@@ -127,7 +129,8 @@ int main(int argc, char* argv[])
         poll.start();
     });
     // A game whose plates fill up before enough catches starts again.
-    QObject::connect(&control, &GameControl::startEnabledChanged, [&](bool enabled) {
+    QObject::connect(&control, &GameControl::phaseChanged, [&](GameControl::Phase phase) {
+        const bool enabled = phase == GameControl::Phase::Idle;
         if (enabled)
             QTimer::singleShot(100, [&] { window.command(1)->click(); });
     });

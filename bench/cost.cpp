@@ -3,9 +3,11 @@
 //   valgrind --tool=callgrind --instr-atstart=no --collect-atstart=no zunpo_bench_cost
 // Each figure is dumped under its own name, over Repeats operations; only the
 // operation itself is collected, not what sets it up.
-#include "app/imagecontrol.h"
-#include "app/sound/clipplayer.h"
 #include "app/zunpo.h"
+#include "kit/imagecontrol.h"
+#include "kit/programend.h"
+#include "sound/clipplayer.h"
+#include "sound/filesounds.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -39,9 +41,9 @@ int raiseAPiece(Zunpo& game)
 {
     GameControl& control = game.control();
     const int lane = 1;
-    while (game.state().sstate[lane] < 2 || game.state().sstate[lane] > 6)
+    while (game.state().lane[lane].sstate < 2 || game.state().lane[lane].sstate > 6)
         control.stimer(lane).fire();
-    game.state().target = static_cast<qint16>(control.game().field().piece(lane).kind);
+    game.state().target = static_cast<qint16>(game.state().lane[lane].kind);
     return lane;
 }
 } // namespace
@@ -52,8 +54,10 @@ int main(int argc, char* argv[])
     const QString soundDir =
         argc > 1 ? QString::fromLocal8Bit(argv[1]) : QCoreApplication::applicationDirPath();
     QTemporaryDir dir;
-    ClipPlayer sound(std::make_unique<QuietSink>(), nullptr);
-    Zunpo game(sound, soundDir, dir.filePath(QStringLiteral("zunpo.conf")));
+    ClipPlayer player(std::make_unique<QuietSink>(), nullptr);
+    FileSounds sound(player, soundDir);
+    ProgramEnd end;
+    Zunpo game(sound, end, dir.filePath(QStringLiteral("zunpo.conf")));
     GameControl& control = game.control();
     MainForm& window = game.mainform();
     window.show();
@@ -87,7 +91,7 @@ int main(int argc, char* argv[])
         const int lane = raiseAPiece(game);
         settle();
         CALLGRIND_TOGGLE_COLLECT;
-        control.game().pieceClicked(lane);
+        game.game().pieceClicked(lane);
         CALLGRIND_TOGGLE_COLLECT;
         settle();
     }
@@ -119,9 +123,12 @@ int main(int argc, char* argv[])
     }
     CALLGRIND_DUMP_STATS_AT("plate-row-update");
 
+    PlateRow::Pictures full;
+    full.fill(netaPic(4));
     for (int i = 0; i < Repeats; ++i) {
+        full[1] = i % 2 ? Pic::Box : netaPic(4);
         CALLGRIND_TOGGLE_COLLECT;
-        emit control.game().platesChanged(); // the window shows all 20 plates again
+        window.showPlates(full); // the window shows all 20 plates again
         CALLGRIND_TOGGLE_COLLECT;
         settle();
     }

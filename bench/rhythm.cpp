@@ -2,9 +2,10 @@
 // against its ideal grid, the game's end against 60.000 s after START's pause,
 // the CPU the process spends meanwhile, and how long the pause itself takes.
 // Usage: zunpo_bench_rhythm SOUND_DIR
-#include "app/sound/desktopsound.h"
 #include "app/zunpo.h"
-#include "benchclock.h"
+#include "bench/benchclock.h"
+#include "kit/programend.h"
+#include "sound/desktopsound.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -24,8 +25,9 @@ int main(int argc, char* argv[])
     const QString soundDir =
         argc > 1 ? QString::fromLocal8Bit(argv[1]) : QCoreApplication::applicationDirPath();
     QTemporaryDir dir;
-    const auto sound = makeDesktopSound();
-    Zunpo game(*sound, soundDir, dir.filePath(QStringLiteral("zunpo.conf")));
+    const auto sound = makeDesktopSound(soundDir);
+    ProgramEnd end;
+    Zunpo game(*sound, end, dir.filePath(QStringLiteral("zunpo.conf")));
     GameControl& control = game.control();
     control.setHandOff([] {}); // no name entry at the end: nobody is there to type
 
@@ -47,7 +49,8 @@ int main(int argc, char* argv[])
             cpuAtPauseEnd = bench::cpuNs();
         }
     });
-    QObject::connect(&control, &GameControl::startEnabledChanged, [&](bool enabled) {
+    QObject::connect(&control, &GameControl::phaseChanged, [&](GameControl::Phase phase) {
+        const bool enabled = phase == GameControl::Phase::Idle;
         if (enabled && pauseEnd != 0 && gameEnd == 0) {
             gameEnd = bench::nowNs();
             cpuAtEnd = bench::cpuNs();

@@ -11,10 +11,10 @@
 // is on the left only: the right channel is the game's alone and the left
 // minus the right the raw stream's alone, so both onsets come out of one
 // recording, sample-exact against each other.
-#include "app/sound/sound.h"
-#include "app/sound/clipcache.h"
-#include "app/sound/desktopsound.h"
-#include "benchclock.h"
+#include "sound/sound.h"
+#include "bench/benchclock.h"
+#include "sound/clipcache.h"
+#include "sound/desktopsound.h"
 
 #include <pulse/pulseaudio.h>
 
@@ -42,8 +42,8 @@ int measureCalls(const QString& soundDir, const std::string& condition, pid_t se
         std::printf("error no server to stop\n"); // never kill(0, ...): that is the whole group
         return 1;
     }
-    const auto output = makeDesktopSound();
-    Sounds sounds(*output, soundDir);
+    const auto desktop = makeDesktopSound(soundDir);
+    Sounds& sounds = *desktop;
     sounds.prepare(); // as START does before any cue but its click
     const Cue cues[] = {Cue::Get, Cue::Click, Cue::Get, Cue::Start};
     if (condition != "absent") {
@@ -94,8 +94,8 @@ int measureCalls(const QString& soundDir, const std::string& condition, pid_t se
         // The game ends while the server is still frozen: leaving must not wait either.
         const std::int64_t t = bench::nowNs();
         {
-            const auto another = makeDesktopSound();
-            Sounds(*another, soundDir).playsound(Cue::Get);
+            const auto another = makeDesktopSound(soundDir);
+            another->playsound(Cue::Get);
         }
         ending.push_back(static_cast<double>(bench::nowNs() - t) / 1e6);
         kill(server, SIGCONT);
@@ -219,11 +219,11 @@ int measureOnset(const QString& soundDir, int trials)
     }
     pa_threaded_mainloop_unlock(r.loop);
 
-    const auto output = makeDesktopSound();
-    Sounds sounds(*output, soundDir);
+    const auto desktop = makeDesktopSound(soundDir);
+    Sounds& sounds = *desktop;
     sounds.prepare(); // as START does before any cue but its click
     ClipCache cache;
-    const ClipPtr clip = cache.load(sounds.pathOf(Cue::Get));
+    const ClipPtr clip = cache.load(soundDir + QStringLiteral("/") + cueFileName(Cue::Get));
     if (!clip) {
         std::printf("error no get.wav\n");
         return 1;

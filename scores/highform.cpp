@@ -1,14 +1,14 @@
-#include "highform.h"
+#include "scores/highform.h"
 
-#include "app/captions.h"
-#include "app/fonts.h"
-#include "app/gamestate.h"
+#include "kit/captions.h"
+#include "kit/fonts.h"
+#include "rules/gamestate.h"
 
 #include <QPushButton>
 
 namespace zunpo {
 
-HighForm::HighForm(QWidget* parent) : Form(QStringLiteral("HIGH SCORE"), QSize(313, 129), parent)
+HighForm::HighForm(const ProgramEnd& end) : Form(QStringLiteral("HIGH SCORE"), QSize(313, 129), end)
 {
     setObjectName(QStringLiteral("highform"));
     const QFont plain = fonts::gothic(9, false);
@@ -34,8 +34,7 @@ HighForm::HighForm(QWidget* parent) : Form(QStringLiteral("HIGH SCORE"), QSize(3
         makeLabel(this, QStringLiteral("Label%1").arg(8 + rank), QStringLiteral("個"),
                   QRect(288, top, 17, 17), fonts::gothic(12));
     }
-    m_ok = addButton(QStringLiteral("Command1"), QStringLiteral("OK"), QRect(112, 104, 81, 17));
-    connect(m_ok, &QPushButton::clicked, this, &HighForm::okClicked);
+    m_command1 = addOkButton(QStringLiteral("Command1"), QRect(112, 104, 81, 17));
 }
 
 void HighForm::showTable(const GameState& state)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/form.h"
+#include "kit/form.h"
 
 #include <array>
 
@@ -15,21 +15,18 @@ struct GameState;
 class HighForm : public Form {
     Q_OBJECT
 public:
-    explicit HighForm(QWidget* parent = nullptr);
+    explicit HighForm(const ProgramEnd& end);
 
     QLabel* pname(int rank) const { return m_pname[rank]; }
     QLabel* pscore(int rank) const { return m_pscore[rank]; }
-    QPushButton* okButton() const { return m_ok; }
+    QPushButton* Command1() const { return m_command1; }
 
     void showTable(const GameState& state);
-
-signals:
-    void okClicked();
 
 private:
     std::array<QLabel*, 4> m_pname{};  // [1..3]
     std::array<QLabel*, 4> m_pscore{}; // [1..3]
-    QPushButton* m_ok = nullptr;
+    QPushButton* m_command1 = nullptr;
 };
 
 } // namespace zunpo

@@ -1,22 +1,17 @@
-#include "highscores.h"
+#include "scores/highscores.h"
 
-#include "app/gamestate.h"
-#include "app/sound/sound.h"
-#include "scores/scoretable.h"
+#include "rules/gamestate.h"
+#include "rules/scoretable.h"
+#include "scores/scorestore.h"
+#include "sound/sound.h"
 
 namespace zunpo {
 
-HighScores::HighScores(GameState& state, ScoreStore& store, Sounds& sounds, QObject* parent)
+HighScores::HighScores(GameState& state, ScoreStore& store, Sounds& sounds, const ProgramEnd& end,
+                       QObject* parent)
     : QObject(parent), m_state(state), m_store(store), m_sounds(sounds),
-      m_form([this] { return load(); })
+      m_form(end, [this] { m_sounds.playsound(Cue::Click); })
 {
-}
-
-HighForm* HighScores::load()
-{
-    auto* form = new HighForm;
-    connect(form, &HighForm::okClicked, this, &HighScores::okClicked);
-    return form;
 }
 
 void HighScores::intoform()
@@ -30,24 +25,18 @@ void HighScores::supload()
 {
     m_store.write(placeResult(m_state));
     intoform();
-    setpos();
+    m_form.setpos();
     // When the table is already open (the game ended under it), the open window
     // now shows the new table and stays up until its own OK.
-    highform().showModal();
+    m_form.showModal();
 }
 
 void HighScores::highScoreClicked()
 {
     m_sounds.playsound(Cue::Click);
-    setpos();
+    m_form.setpos();
     intoform();
-    highform().showModal();
-}
-
-void HighScores::okClicked()
-{
-    m_sounds.playsound(Cue::Click);
-    highform().hide();
+    m_form.showModal();
 }
 
 } // namespace zunpo

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/formslot.h"
+#include "kit/formslot.h"
 #include "scores/highform.h"
 
 #include <QObject>
@@ -8,6 +8,7 @@
 namespace zunpo {
 
 struct GameState;
+class ProgramEnd;
 class ScoreStore;
 class Sounds;
 
@@ -17,22 +18,19 @@ class Sounds;
 class HighScores : public QObject {
     Q_OBJECT
 public:
-    HighScores(GameState& state, ScoreStore& store, Sounds& sounds, QObject* parent = nullptr);
+    HighScores(GameState& state, ScoreStore& store, Sounds& sounds, const ProgramEnd& end,
+               QObject* parent = nullptr);
 
     HighForm& highform() { return m_form.get(); }
     bool isLoaded() const { return m_form.isLoaded(); }
 
     void intoform();
     void supload();
-    void setpos() { highform().setpos(); }
 
     // The main window's HIGH SCORE button.
     void highScoreClicked();
 
 private:
-    HighForm* load();
-    void okClicked();
-
     GameState& m_state;
     ScoreStore& m_store;
     Sounds& m_sounds;

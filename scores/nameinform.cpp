@@ -1,7 +1,7 @@
-#include "nameinform.h"
+#include "scores/nameinform.h"
 
-#include "app/captions.h"
-#include "app/fonts.h"
+#include "kit/captions.h"
+#include "kit/fonts.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,8 +10,8 @@
 
 namespace zunpo {
 
-NameInForm::NameInForm(QWidget* parent)
-    : Form(QStringLiteral("CONGRATULATION"), QSize(183, 67), parent)
+NameInForm::NameInForm(const ProgramEnd& end)
+    : Form(QStringLiteral("CONGRATULATION"), QSize(183, 67), end)
 {
     setObjectName(QStringLiteral("nameinform"));
     makeLabel(this, QStringLiteral("Label1"), QStringLiteral("ハイスコアだ！ 名前入れてね"),
@@ -21,14 +21,13 @@ NameInForm::NameInForm(QWidget* parent)
     m_text1->setGeometry(40, 24, 105, 18);
     m_text1->setMaxLength(std::numeric_limits<int>::max());
     m_text1->setFont(fonts::gothic(9, false));
-    m_command1 = addButton(QStringLiteral("command1"), QStringLiteral("OK"), QRect(56, 48, 73, 17));
+    m_command1 = addOkButton(QStringLiteral("command1"), QRect(56, 48, 73, 17));
     m_command1->setEnabled(false);
     // The text box comes first in the tab order, so it has the focus on opening.
     setTabOrder(m_text1, m_command1);
     m_text1->setFocus();
     connect(m_text1, &QLineEdit::textChanged, this,
             [this](const QString& text) { m_command1->setEnabled(!text.isEmpty()); });
-    connect(m_command1, &QPushButton::clicked, this, &NameInForm::okClicked);
 }
 
 } // namespace zunpo

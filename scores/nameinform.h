@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/form.h"
+#include "kit/form.h"
 
 class QLineEdit;
 class QPushButton;
@@ -12,13 +12,10 @@ namespace zunpo {
 class NameInForm : public Form {
     Q_OBJECT
 public:
-    explicit NameInForm(QWidget* parent = nullptr);
+    explicit NameInForm(const ProgramEnd& end);
 
     QLineEdit* text1() const { return m_text1; }
     QPushButton* command1() const { return m_command1; }
-
-signals:
-    void okClicked();
 
 private:
     QLineEdit* m_text1 = nullptr;

@@ -1,43 +1,38 @@
-#include "resulthandoff.h"
+#include "scores/resulthandoff.h"
 
-#include "app/gamestate.h"
-#include "app/sound/sound.h"
+#include "rules/gamestate.h"
+#include "rules/scoretable.h"
 #include "scores/highscores.h"
+#include "sound/sound.h"
 
 #include <QLineEdit>
 
 namespace zunpo {
 
 ResultHandOff::ResultHandOff(GameState& state, HighScores& highScores, Sounds& sounds,
-                             QObject* parent)
+                             const ProgramEnd& end, QObject* parent)
     : QObject(parent), m_state(state), m_highScores(highScores), m_sounds(sounds),
-      m_form([this] { return load(); })
+      m_form(
+          end, [this] { m_sounds.playsound(Cue::Click); },
+          [this](NameInForm& form) { nameTaken(form); })
 {
-}
-
-NameInForm* ResultHandOff::load()
-{
-    auto* form = new NameInForm;
-    connect(form, &NameInForm::okClicked, this, &ResultHandOff::okClicked);
-    return form;
 }
 
 void ResultHandOff::handOff()
 {
     // The tally compared and stored is the catches plus one.
     ++m_state.getcount;
-    if (m_state.getcount <= m_state.hscore[3])
+    if (!entersTable(m_state.getcount, m_state.hscore))
         return;
-    setpos();
+    m_form.setpos();
     m_sounds.playsound(Cue::Claps);
-    nameinform().showModal();
+    m_form.showModal();
 }
 
-void ResultHandOff::okClicked()
+void ResultHandOff::nameTaken(NameInForm& form)
 {
-    m_sounds.playsound(Cue::Click);
-    m_state.newname = nameinform().text1()->text();
-    nameinform().unload();
+    m_state.newname = form.text1()->text();
+    form.unload();
     m_highScores.supload();
 }
 

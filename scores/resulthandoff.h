@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/formslot.h"
+#include "kit/formslot.h"
 #include "scores/nameinform.h"
 
 #include <QObject>
@@ -9,6 +9,7 @@ namespace zunpo {
 
 struct GameState;
 class HighScores;
+class ProgramEnd;
 class Sounds;
 
 // What the end of a game does with its tally: raised by one, it is compared with
@@ -16,19 +17,17 @@ class Sounds;
 class ResultHandOff : public QObject {
     Q_OBJECT
 public:
-    ResultHandOff(GameState& state, HighScores& highScores, Sounds& sounds,
+    ResultHandOff(GameState& state, HighScores& highScores, Sounds& sounds, const ProgramEnd& end,
                   QObject* parent = nullptr);
 
     NameInForm& nameinform() { return m_form.get(); }
     bool isLoaded() const { return m_form.isLoaded(); }
-    void setpos() { nameinform().setpos(); }
 
     // Returns when the name entry, and the table it leads to, are closed.
     void handOff();
 
 private:
-    NameInForm* load();
-    void okClicked();
+    void nameTaken(NameInForm& form);
 
     GameState& m_state;
     HighScores& m_highScores;

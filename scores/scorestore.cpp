@@ -1,4 +1,6 @@
-#include "scorestore.h"
+#include "scores/scorestore.h"
+
+#include "rules/gamestate.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -101,6 +103,14 @@ bool ScoreStore::write(const Writes& writes)
             settings.remove(writes[i].first);
     }
     return false;
+}
+
+void readScoreTable(const ScoreStore& store, GameState& state)
+{
+    for (int rank = 1; rank <= 3; ++rank)
+        state.hname[rank] = store.read(nameKey(rank), QStringLiteral("NOTHING"));
+    for (int rank = 1; rank <= 3; ++rank)
+        state.hscore[rank] = parseScore(store.read(scoreKey(rank), QStringLiteral("0")));
 }
 
 } // namespace zunpo

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QList>
-#include <QString>
+#include "rules/scoretable.h"
 
-#include <utility>
+#include <QString>
 
 namespace zunpo {
 
@@ -11,14 +10,13 @@ namespace zunpo {
 // every value a string.
 class ScoreStore {
 public:
-    using Writes = QList<std::pair<QString, QString>>;
+    using Writes = ScoreWrites;
 
     // Tests point the store at a file of their own.
     explicit ScoreStore(QString filePath);
 
     // ~/.config/zunpo/zunpo.conf, or under $XDG_CONFIG_HOME.
     static QString userFilePath();
-    const QString& filePath() const { return m_filePath; }
 
     QString read(const QString& key, const QString& fallback) const;
 
@@ -30,5 +28,10 @@ public:
 private:
     QString m_filePath;
 };
+
+struct GameState;
+
+// Reads the three names and scores into the game's state (missing: "NOTHING" and 0).
+void readScoreTable(const ScoreStore& store, GameState& state);
 
 } // namespace zunpo

@@ -1,13 +1,18 @@
-# Support code shared by the tests: a sound double and a fixture that builds the game.
-add_library(zunpo_testsupport STATIC
+# Support code shared by the tests. The rules' tests get the sound and random
+# doubles and nothing above the rules; the others a fixture that builds the game.
+add_library(zunpo_rules_testsupport INTERFACE
     tests/support/recordingsound.h
     tests/support/scriptedrandom.h
+)
+target_link_libraries(zunpo_rules_testsupport INTERFACE zunpo_rules Qt6::Test)
+target_include_directories(zunpo_rules_testsupport INTERFACE ${CMAKE_SOURCE_DIR}/tests)
+
+add_library(zunpo_testsupport STATIC
     tests/support/builtsounds.h
     tests/support/scorefiles.h
     tests/support/gamefixture.h tests/support/gamefixture.cpp
 )
-target_link_libraries(zunpo_testsupport PUBLIC zunpo_core Qt6::Test)
-target_include_directories(zunpo_testsupport PUBLIC ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(zunpo_testsupport PUBLIC zunpo_app zunpo_rules_testsupport)
 
 # Qt wants a private runtime folder; the tests get one of their own.
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-runtime)
@@ -16,8 +21,17 @@ file(CHMOD ${CMAKE_BINARY_DIR}/test-runtime DIRECTORY_PERMISSIONS OWNER_READ OWN
 # A Qt Test program, run headless on a 1024 x 768 screen without window frames,
 # with its own empty configuration folder so no test touches the player's scores.
 function(zunpo_add_test name)
+    zunpo_add_test_linking(${name} zunpo_testsupport ${ARGN})
+endfunction()
+
+# The same for a test of the rules alone, which links nothing above them.
+function(zunpo_add_rules_test name)
+    zunpo_add_test_linking(${name} zunpo_rules_testsupport ${ARGN})
+endfunction()
+
+function(zunpo_add_test_linking name support)
     add_executable(${name} ${ARGN})
-    target_link_libraries(${name} PRIVATE zunpo_testsupport)
+    target_link_libraries(${name} PRIVATE ${support})
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
         LABELS unit
@@ -25,8 +39,8 @@ function(zunpo_add_test name)
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_SOURCE_DIR}/tests/support/offscreen.json;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config/${name};XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-runtime;PULSE_SERVER=unix:/nonexistent/zunpo-test;DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/zunpo-test-bus")
 endfunction()
 
-zunpo_add_test(tst_lanes tests/tst_lanes.cpp)
-zunpo_add_test(tst_platerow tests/tst_platerow.cpp)
+zunpo_add_rules_test(tst_lanes tests/tst_lanes.cpp)
+zunpo_add_rules_test(tst_platerow tests/tst_platerow.cpp)
 zunpo_add_test(tst_mainform tests/tst_mainform.cpp)
 zunpo_add_test(tst_catching tests/tst_catching.cpp)
 zunpo_add_test(tst_scores tests/tst_scores.cpp)
@@ -40,5 +54,5 @@ target_compile_definitions(tst_soundfiles PRIVATE ZUNPO_SOUND_DIR="${CMAKE_BINAR
 add_dependencies(tst_soundfiles zunpo_sounds)
 
 # Suites of their own: the game on a real X display, and faults and abuse.
-include(tests/e2e/e2e.cmake OPTIONAL)
-include(tests/abuse/abuse.cmake OPTIONAL)
+include(tests/e2e/e2e.cmake)
+include(tests/abuse/abuse.cmake)

@@ -1,7 +1,7 @@
 // Taking pieces: a click through the window on a raised piece of the target's kind
 // is a catch; anything else counts nothing.
-#include "app/imagecontrol.h"
-#include "game/catching.h"
+#include "kit/imagecontrol.h"
+#include "rules/catching.h"
 #include "support/gamefixture.h"
 
 #include <QPushButton>
@@ -26,7 +26,7 @@ QPoint visiblePartOf(GameFixture& f, int lane)
 
 int kindOf(GameFixture& f, int lane)
 {
-    return f.game().control().game().field().piece(lane).kind;
+    return f.state().lane[lane].kind;
 }
 } // namespace
 
@@ -37,6 +37,8 @@ private slots:
     void judging();
     void raisedPieceIsCaughtOnce_data();
     void raisedPieceIsCaughtOnce();
+    void otherButtonsCatchNothing_data();
+    void otherButtonsCatchNothing();
     void targetChangeTakesEffectAtOnce();
     void firstGameCatchesNothingBeforeFirstTarget();
     void pieceLeftRaisedCountsAfterTheGame();
@@ -62,21 +64,18 @@ void TestCatching::judging()
     QFETCH(int, target);
     QFETCH(bool, caught);
     RecordingSound sound;
-    Sounds sounds(sound, QStringLiteral("/opt/zunpo"));
     GameState state;
-    Field field;
     PlateRow plates;
     state.target = static_cast<qint16>(target);
-    state.sstate[5] = 4;
-    field.piece(5) = Piece{128 - 24, kind, netaPic(kind)};
+    state.lane[5] = Lane{4, 128 - 24, kind, netaPic(kind)};
 
-    QCOMPARE(catchPiece(5, state, field, plates, sounds), caught);
+    QCOMPARE(catchPiece(5, state, plates, sound), caught);
 
     QCOMPARE(int(state.getcount), caught ? 1 : 0);
-    QCOMPARE(sound.played, caught ? QStringList{"get.wav"} : QStringList{});
-    QCOMPARE(field.piece(5).y, caught ? 128 : 128 - 24);
-    QCOMPARE(int(state.sstate[5]), caught ? 0 : 4);
-    QCOMPARE(field.piece(5).kind, kind); // kind and picture stay with the piece
+    QCOMPARE(sound.played, caught ? Cues{Cue::Get} : Cues{});
+    QCOMPARE(state.lane[5].y, caught ? 128 : 128 - 24);
+    QCOMPARE(int(state.lane[5].sstate), caught ? 0 : 4);
+    QCOMPARE(state.lane[5].kind, kind); // kind and picture stay with the piece
     QCOMPARE(plates.slot(1), caught ? netaPic(kind) : Pic::Empty);
 }
 
@@ -104,9 +103,9 @@ void TestCatching::raisedPieceIsCaughtOnce()
 
     f.clickMain(point);
     QCOMPARE(int(f.state().getcount), 1);
-    QCOMPARE(f.sound.played, QStringList{"get.wav"});
+    QCOMPARE(f.sound.played, Cues{Cue::Get});
     QCOMPARE(f.mainform().sushi(lane)->y(), restLine(lane));
-    QCOMPARE(int(f.state().sstate[lane]), 0);
+    QCOMPARE(int(f.state().lane[lane].sstate), 0);
     QCOMPARE(f.mainform().schip(1)->picture().cacheKey(), picture.cacheKey());
 
     // The piece is down behind its cover; the second click lands on the hole or the
@@ -115,6 +114,31 @@ void TestCatching::raisedPieceIsCaughtOnce()
     f.clickMain(point);
     QCOMPARE(int(f.state().getcount), 1);
     QCOMPARE(f.sound.played.size(), 1);
+}
+
+void TestCatching::otherButtonsCatchNothing_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::newRow("right") << Qt::RightButton;
+    QTest::newRow("middle") << Qt::MiddleButton;
+}
+
+void TestCatching::otherButtonsCatchNothing()
+{
+    QFETCH(Qt::MouseButton, button);
+    GameFixture f;
+    f.showMain();
+    raise(f, 2, 32);
+    f.state().target = static_cast<qint16>(kindOf(f, 2));
+    const QPoint point = visiblePartOf(f, 2);
+
+    QTest::mouseClick(f.mainform().windowHandle(), button, {}, point);
+    QCOMPARE(int(f.state().getcount), 0);
+    QVERIFY(f.sound.played.isEmpty());
+    QCOMPARE(int(f.state().lane[2].sstate), 5); // still up, still catchable
+
+    f.clickMain(point);
+    QCOMPARE(int(f.state().getcount), 1);
 }
 
 void TestCatching::targetChangeTakesEffectAtOnce()
@@ -143,7 +167,7 @@ void TestCatching::targetChangeTakesEffectAtOnce()
     QCOMPARE(int(f.state().getcount), 0);
     f.clickMain(visiblePartOf(f, second)); // the new one does at once
     QCOMPARE(int(f.state().getcount), 1);
-    QVERIFY(f.sound.played == QStringList{"get.wav"});
+    QVERIFY(f.sound.played == Cues{Cue::Get});
 }
 
 void TestCatching::firstGameCatchesNothingBeforeFirstTarget()
@@ -157,7 +181,7 @@ void TestCatching::firstGameCatchesNothingBeforeFirstTarget()
     for (int lane = 1; lane <= 9; ++lane)
         f.clickMain(visiblePartOf(f, lane));
     QCOMPARE(int(f.state().getcount), 0);
-    QCOMPARE(f.sound.played, (QStringList{"click.wav", "start.wav"}));
+    QCOMPARE(f.sound.played, (Cues{Cue::Click, Cue::Start}));
 }
 
 void TestCatching::pieceLeftRaisedCountsAfterTheGame()
@@ -177,7 +201,7 @@ void TestCatching::pieceLeftRaisedCountsAfterTheGame()
     f.sound.clear();
     f.clickMain(visiblePartOf(f, 3));
     QCOMPARE(int(f.state().getcount), 1);
-    QCOMPARE(f.sound.played, QStringList{"get.wav"});
+    QCOMPARE(f.sound.played, Cues{Cue::Get});
     QVERIFY(f.mainform().schip(1)->picture().isNull()); // its blank picture lands on the plate
 }
 

@@ -1,12 +1,17 @@
 // The lane cycle: rest, four rises of 8 pixels, four falls, a new kind only as
 // the piece leaves its rest.
-#include "app/gamestate.h"
-#include "game/lanes.h"
+#include "rules/gamestate.h"
+#include "rules/lanes.h"
 #include "support/scriptedrandom.h"
 
 #include <QTest>
 
 using namespace zunpo;
+
+namespace {
+// How far above its rest line a piece stands in each state, negative up.
+const int Offsets[] = {0, 0, -8, -16, -24, -32, -24, -16, -8};
+} // namespace
 
 class TestLanes : public QObject {
     Q_OBJECT
@@ -38,7 +43,7 @@ void TestLanes::restLines()
     QFETCH(int, lane);
     QFETCH(int, rest);
     QCOMPARE(restLine(lane), rest);
-    QCOMPARE(Field().piece(lane).y, rest);
+    QCOMPARE(GameState().lane[lane].y, rest);
 }
 
 void TestLanes::oneTick_data()
@@ -49,12 +54,11 @@ void TestLanes::oneTick_data()
     QTest::addColumn<int>("stateAfter");
     QTest::addColumn<bool>("draws");
     // state: offset before is the state's own; after the tick the piece stands at the next one.
-    const int offsets[] = {0, 0, -8, -16, -24, -32, -24, -16, -8};
     for (int lane : {9, 2, 5}) {
         for (int s = 0; s <= 8; ++s) {
             const int next = s == 8 ? 0 : s + 1;
             QTest::addRow("lane %d state %d", lane, s)
-                << lane << s << offsets[next] << next << (s == 1);
+                << lane << s << Offsets[next] << next << (s == 1);
         }
     }
 }
@@ -68,26 +72,25 @@ void TestLanes::oneTick()
     QFETCH(bool, draws);
 
     GameState gs;
-    Field field;
-    Piece& piece = field.piece(lane);
-    piece.y = restLine(lane) + stateOffset(state);
+    Lane& piece = gs.lane[lane];
+    piece.y = restLine(lane) + Offsets[state];
     piece.kind = 4;
     piece.picture = netaPic(4);
-    gs.sstate[lane] = static_cast<qint16>(state);
+    gs.lane[lane].sstate = static_cast<qint16>(state);
     gs.snum = static_cast<qint16>(lane);
     ScriptedRandom random({ScriptedRandom::forKind(7)});
 
-    movesushi(gs, field, random);
+    movesushi(gs, random);
 
     QCOMPARE(piece.y, restLine(lane) + offsetAfter);
-    QCOMPARE(int(gs.sstate[lane]), stateAfter);
+    QCOMPARE(int(gs.lane[lane].sstate), stateAfter);
     QCOMPARE(random.drawn(), draws ? 1 : 0);
     QCOMPARE(piece.kind, draws ? 7 : 4);
     QCOMPARE(piece.picture, netaPic(draws ? 7 : 4));
     for (int other = 1; other <= LaneCount; ++other) {
         if (other != lane) {
-            QCOMPARE(int(gs.sstate[other]), 0);
-            QCOMPARE(field.piece(other).y, restLine(other));
+            QCOMPARE(int(gs.lane[other].sstate), 0);
+            QCOMPARE(gs.lane[other].y, restLine(other));
         }
     }
 }
@@ -104,56 +107,53 @@ void TestLanes::stateOutsideCycleDoesNothing()
 {
     QFETCH(int, state);
     GameState gs;
-    Field field;
     gs.snum = 3;
-    gs.sstate[3] = static_cast<qint16>(state);
+    gs.lane[3].sstate = static_cast<qint16>(state);
     ScriptedRandom random;
     for (int tick = 0; tick < 20; ++tick)
-        movesushi(gs, field, random);
-    QCOMPARE(int(gs.sstate[3]), state);
-    QCOMPARE(field.piece(3).y, 80);
-    QCOMPARE(field.piece(3).kind, 0);
+        movesushi(gs, random);
+    QCOMPARE(int(gs.lane[3].sstate), state);
+    QCOMPARE(gs.lane[3].y, 80);
+    QCOMPARE(gs.lane[3].kind, 0);
     QCOMPARE(random.drawn(), 0);
 }
 
 void TestLanes::wholeCycleReturnsToRest()
 {
     GameState gs;
-    Field field;
     gs.snum = 6;
     ScriptedRandom random({ScriptedRandom::forKind(2), ScriptedRandom::forKind(9)});
     QList<int> heights;
     for (int tick = 0; tick < 18; ++tick) {
-        movesushi(gs, field, random);
-        heights << restLine(6) - field.piece(6).y;
+        movesushi(gs, random);
+        heights << restLine(6) - gs.lane[6].y;
         if (tick == 1) // 600 ms after the timer starts: 8 up with a new kind
-            QCOMPARE(field.piece(6).kind, 2);
+            QCOMPARE(gs.lane[6].kind, 2);
     }
     const QList<int> oneCycle = {0, 8, 16, 24, 32, 24, 16, 8, 0};
     QCOMPARE(heights.mid(0, 9), oneCycle);
     QCOMPARE(heights.mid(9, 9), oneCycle);
     QCOMPARE(random.drawn(), 2);
-    QCOMPARE(field.piece(6).kind, 9);
-    QCOMPARE(int(gs.sstate[6]), 0);
+    QCOMPARE(gs.lane[6].kind, 9);
+    QCOMPARE(int(gs.lane[6].sstate), 0);
 }
 
 void TestLanes::caughtLaneRestartsFromRest()
 {
     GameState gs;
-    Field field;
     gs.snum = 8;
     ScriptedRandom random;
     for (int tick = 0; tick < 5; ++tick)
-        movesushi(gs, field, random);
-    QCOMPARE(field.piece(8).y, 0); // at the top
+        movesushi(gs, random);
+    QCOMPARE(gs.lane[8].y, 0); // at the top
     // A catch puts the piece back with state 0.
-    field.piece(8).y = restLine(8);
-    gs.sstate[8] = 0;
-    movesushi(gs, field, random);
-    QCOMPARE(field.piece(8).y, 32);
+    gs.lane[8].y = restLine(8);
+    gs.lane[8].sstate = 0;
+    movesushi(gs, random);
+    QCOMPARE(gs.lane[8].y, 32);
     QCOMPARE(random.drawn(), 1);
-    movesushi(gs, field, random);
-    QCOMPARE(field.piece(8).y, 24);
+    movesushi(gs, random);
+    QCOMPARE(gs.lane[8].y, 24);
     QCOMPARE(random.drawn(), 2);
 }
 

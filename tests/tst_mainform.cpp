@@ -1,6 +1,6 @@
 // The main window as a player meets it: where every control sits, which one a
 // click at a point reaches, and a whole timed game from START to the end.
-#include "app/imagecontrol.h"
+#include "kit/imagecontrol.h"
 #include "support/gamefixture.h"
 
 #include <QFontInfo>
@@ -167,7 +167,7 @@ void TestMainForm::startRunsItsStepsInOrder()
         if (checkedPause)
             return;
         checkedPause = true;
-        QCOMPARE(f.sound.played, QStringList{"click.wav"});
+        QCOMPARE(f.sound.played, Cues{Cue::Click});
         QCOMPARE(int(f.state().getcount), 0);
         QVERIFY(w.schip(3)->picture().isNull());
         QVERIFY(!w.command(1)->isEnabled());
@@ -181,8 +181,7 @@ void TestMainForm::startRunsItsStepsInOrder()
 
     QVERIFY(checkedPause);
     QCOMPARE(f.pumpPasses, GameControl::PausePasses);
-    QCOMPARE(f.sound.played, (QStringList{"click.wav", "start.wav"}));
-    QCOMPARE(f.sound.paths.first(), QStringLiteral("/opt/zunpo/click.wav"));
+    QCOMPARE(f.sound.played, (Cues{Cue::Click, Cue::Start}));
     for (int lane = 1; lane <= 9; ++lane)
         QVERIFY(c.stimer(lane).isEnabled());
     QVERIFY(c.timetimer().isEnabled());
@@ -242,7 +241,7 @@ void TestMainForm::countdownEndsTheGame()
     QCOMPARE(w.cursor().shape(), Qt::ArrowCursor);
     QVERIFY(w.command(1)->isEnabled());
     QCOMPARE(int(f.state().getcount), 5); // raised by the hand-off
-    QCOMPARE(f.sound.played, QStringList{"claps.wav"});
+    QCOMPARE(f.sound.played, Cues{Cue::Claps});
 }
 
 void TestMainForm::nextGameResumesLanesWhereTheyStopped()
@@ -256,11 +255,11 @@ void TestMainForm::nextGameResumesLanesWhereTheyStopped()
     f.state().timeleft = 1;
     f.state().hscore[3] = 1000; // no name entry
     c.timetimer().fire();
-    const int kind = f.game().control().game().field().piece(2).kind;
+    const int kind = f.state().lane[2].kind;
     QVERIFY(kind != 0);
 
     f.startGame();
-    QCOMPARE(int(f.state().sstate[2]), 4);
+    QCOMPARE(int(f.state().lane[2].sstate), 4);
     QCOMPARE(f.mainform().sushi(2)->y(), 80 - 24);
     QVERIFY(f.mainform().sushi(2)->picture().isNull()); // invisible until it draws again
     c.stimer(2).fire();
@@ -281,9 +280,9 @@ void TestMainForm::endDuringPauseEndsEverything()
         }
     };
     f.startGame();
-    QCOMPARE(f.programEnds, 1);
+    QCOMPARE(f.end.count, 1);
     QCOMPARE(f.pumpPasses, passesAtEnd); // the pause stops at once
-    QCOMPARE(f.sound.played, (QStringList{"click.wav", "click.wav"}));
+    QCOMPARE(f.sound.played, (Cues{Cue::Click, Cue::Click}));
     QVERIFY(!c.ttimer().isEnabled());
     QVERIFY(!c.timetimer().isEnabled());
     for (int lane = 1; lane <= 9; ++lane)
@@ -299,7 +298,7 @@ void TestMainForm::closeBoxEndsWithoutClick()
     f.startGame();
     f.sound.clear();
     f.mainform().close();
-    QCOMPARE(f.programEnds, 1);
+    QCOMPARE(f.end.count, 1);
     QVERIFY(f.sound.played.isEmpty());
     QVERIFY(!f.control().timetimer().isEnabled());
     QVERIFY(!f.control().stimer(5).isEnabled());
@@ -315,14 +314,14 @@ void TestMainForm::windowsOpenDuringPause()
             return;
         f.onModal(QStringLiteral("highform"), [&](QWidget*) {
             opened = true;
-            QTest::mouseClick(f.game().highScores().highform().okButton(), Qt::LeftButton);
+            QTest::mouseClick(f.game().highScores().highform().Command1(), Qt::LeftButton);
         });
         QTest::mouseClick(f.mainform().command(2), Qt::LeftButton);
     };
     f.startGame();
     QVERIFY(opened);
     QCOMPARE(f.pumpPasses, GameControl::PausePasses);
-    QCOMPARE(f.sound.played, (QStringList{"click.wav", "click.wav", "click.wav", "start.wav"}));
+    QCOMPARE(f.sound.played, (Cues{Cue::Click, Cue::Click, Cue::Click, Cue::Start}));
     QVERIFY(f.control().timetimer().isEnabled());
 }
 

@@ -1,6 +1,6 @@
 // The pictures built into the program: their sizes, the sixteen-colour palette,
 // the cover that must vanish into the field, and nine kinds that do not look alike.
-#include "app/pictures.h"
+#include "kit/pictures.h"
 
 #include <QImage>
 #include <QSet>

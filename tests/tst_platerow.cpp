@@ -1,5 +1,5 @@
 // The plate row: one plate per catch, each full ten packed into a box at the left.
-#include "game/platerow.h"
+#include "rules/platerow.h"
 
 #include <QTest>
 
@@ -20,7 +20,7 @@ QString describe(const PlateRow& row)
         const Pic pic = row.slot(i);
         cells << (pic == Pic::Box     ? QStringLiteral("B")
                   : pic == Pic::Empty ? QStringLiteral(".")
-                                      : QString::number(kindOf(pic)));
+                                      : QString::number(pic.kind()));
     }
     return cells.join(QLatin1Char(' '));
 }
@@ -30,7 +30,7 @@ QString expected(const QList<int>& shown)
 {
     QStringList cells;
     for (int n : shown)
-        cells << (n < 0 ? QStringLiteral("B") : QString::number(kindOf(pieceOf(n))));
+        cells << (n < 0 ? QStringLiteral("B") : QString::number(pieceOf(n).kind()));
     while (cells.size() < PlateRow::Slots)
         cells << QStringLiteral(".");
     return cells.join(QLatin1Char(' '));

@@ -1,8 +1,9 @@
 // The score table in the settings store: where a new result goes, how stored
 // values read back, and that a refused write loses nothing and shows no lie.
-#include "app/gamestate.h"
+#include "kit/programend.h"
+#include "rules/gamestate.h"
+#include "rules/scoretable.h"
 #include "scores/highscores.h"
-#include "scores/scoretable.h"
 #include "support/recordingsound.h"
 #include "support/scorefiles.h"
 
@@ -54,11 +55,10 @@ void TestScores::placing_data()
     const Table nothing = {{"NOTHING", 0}, {"NOTHING", 0}, {"NOTHING", 0}};
     QTest::newRow("first game on a fresh store")
         << Table{} << 1 << Table{{"new", 1}, nothing[0], nothing[0]};
-    QTest::newRow("fresh store, new 0 ties all")
-        << Table{} << 0 << Table{{"new", 0}, nothing[0], nothing[0]};
+    // A result must beat the third score to enter, as the end of a game asks.
+    QTest::newRow("fresh store, new 0 ties all and stays out") << Table{} << 0 << nothing;
     QTest::newRow("below the table") << stored << 2 << stored;
-    QTest::newRow("equal to third goes above it")
-        << stored << 3 << Table{{"A", 10}, {"B", 5}, {"new", 3}};
+    QTest::newRow("equal to third stays out") << stored << 3 << stored;
     QTest::newRow("third place") << stored << 4 << Table{{"A", 10}, {"B", 5}, {"new", 4}};
     QTest::newRow("equal to second goes above it")
         << stored << 5 << Table{{"A", 10}, {"new", 5}, {"B", 5}};
@@ -67,7 +67,7 @@ void TestScores::placing_data()
         << stored << 10 << Table{{"new", 10}, {"A", 10}, {"B", 5}};
     QTest::newRow("first place") << stored << 40 << Table{{"new", 40}, {"A", 10}, {"B", 5}};
     QTest::newRow("negative table")
-        << Table{{"A", -1}, {"B", -2}, {"C", -3}} << -3 << Table{{"A", -1}, {"B", -2}, {"new", -3}};
+        << Table{{"A", -1}, {"B", -2}, {"C", -3}} << -2 << Table{{"A", -1}, {"new", -2}, {"B", -2}};
 }
 
 void TestScores::placing()
@@ -126,8 +126,8 @@ void TestScores::storedScores()
     ScoreStore store(m_file);
     GameState state;
     RecordingSound sound;
-    Sounds sounds(sound, QStringLiteral("/opt/zunpo"));
-    HighScores high(state, store, sounds);
+    ProgramEnd end;
+    HighScores high(state, store, sound, end);
     high.intoform();
     QCOMPARE(int(state.hscore[1]), score);
     QCOMPARE(high.highform().pscore(1)->text(), QString::number(score));
@@ -161,8 +161,8 @@ void TestScores::namesRoundTrip()
     QVERIFY(store.write({{QStringLiteral("pname2"), name}}));
     GameState state;
     RecordingSound sound;
-    Sounds sounds(sound, QStringLiteral("/opt/zunpo"));
-    HighScores high(state, store, sounds);
+    ProgramEnd end;
+    HighScores high(state, store, sound, end);
     high.intoform();
     QCOMPARE(state.hname[2], name);
     QLabel* label = high.highform().pname(2);

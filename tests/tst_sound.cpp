@@ -1,11 +1,12 @@
 // The sound layer: which files become clips and how, the cache, the bell
 // fallback, and a game that stays quick with no sound server, or a frozen one.
-#include "app/sound/alertbell.h"
-#include "app/sound/clipcache.h"
-#include "app/sound/clipplayer.h"
-#include "app/sound/desktopsound.h"
-#include "app/sound/pcmsink.h"
-#include "app/sound/pulsesink.h"
+#include "sound/alertbell.h"
+#include "sound/clipcache.h"
+#include "sound/clipplayer.h"
+#include "sound/desktopsound.h"
+#include "sound/filesounds.h"
+#include "sound/pcmsink.h"
+#include "sound/pulsesink.h"
 #include "support/builtsounds.h"
 
 #include <QCoreApplication>
@@ -149,12 +150,24 @@ private:
     bool m_listening = false;
 };
 
+// Records the files it is asked to play and to ready.
+class FileLog : public SoundOutput {
+public:
+    void playFile(const QString& path) override { played << path; }
+    void prepareFile(const QString& path) override { prepared << path; }
+    QStringList played;
+    QStringList prepared;
+};
+
 } // namespace
 
 class TestSound : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+
+    void cuesAreTheFilesInTheProgramFolder_data();
+    void cuesAreTheFilesInTheProgramFolder();
 
     void decodesOrRefuses_data();
     void decodesOrRefuses();
@@ -180,6 +193,31 @@ void TestSound::initTestCase()
     qputenv("PULSE_SERVER", "unix:/nonexistent/zunpo-test");
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_dir.path()));
     qunsetenv("DISPLAY");
+}
+
+void TestSound::cuesAreTheFilesInTheProgramFolder_data()
+{
+    QTest::addColumn<Cue>("cue");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("click") << Cue::Click << "/opt/zunpo/click.wav";
+    QTest::newRow("claps") << Cue::Claps << "/opt/zunpo/claps.wav";
+    QTest::newRow("start") << Cue::Start << "/opt/zunpo/start.wav";
+    QTest::newRow("get") << Cue::Get << "/opt/zunpo/get.wav";
+}
+
+void TestSound::cuesAreTheFilesInTheProgramFolder()
+{
+    QFETCH(Cue, cue);
+    QFETCH(QString, path);
+    FileLog log;
+    FileSounds sounds(log, QStringLiteral("/opt/zunpo"));
+    sounds.playsound(cue);
+    QCOMPARE(log.played, QStringList{path});
+    // Readying covers every cue, this one among them, and plays nothing.
+    sounds.prepare();
+    QCOMPARE(log.prepared.size(), 4);
+    QVERIFY(log.prepared.contains(path));
+    QCOMPARE(log.played.size(), 1);
 }
 
 void TestSound::decodesOrRefuses_data()
@@ -396,7 +434,7 @@ void TestSound::unreachableServerNeverStallsTheGame()
     QElapsedTimer clock;
     clock.start();
     {
-        std::unique_ptr<SoundOutput> sound = makeDesktopSound();
+        std::unique_ptr<SoundOutput> sound = makeDesktopOutput();
         for (int i = 0; i < 200; ++i)
             sound->playFile(files[i % files.size()]);
         QVERIFY2(clock.elapsed() < 500, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));

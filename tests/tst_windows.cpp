@@ -1,6 +1,6 @@
 // The end of a game through the real windows: the name entry, the high-score
 // table it leads to, and the About window; how each is loaded, shown and unloaded.
-#include "app/imagecontrol.h"
+#include "kit/imagecontrol.h"
 #include "support/gamefixture.h"
 
 #include <QFile>
@@ -100,7 +100,7 @@ void TestWindows::qualifyingGameAsksForNameAndShowsTable()
         QCOMPARE(entry.windowTitle(), QStringLiteral("CONGRATULATION"));
         QCOMPARE(entry.size(), QSize(183, 67));
         QVERIFY(isCentred(entry));
-        QCOMPARE(f.sound.played, QStringList{"claps.wav"});
+        QCOMPARE(f.sound.played, Cues{Cue::Claps});
         QLineEdit* text = entry.text1();
         QVERIFY(text->hasFocus());
         QVERIFY(text->text().isEmpty());
@@ -123,14 +123,14 @@ void TestWindows::qualifyingGameAsksForNameAndShowsTable()
             shown = true;
             QVERIFY(!f.game().handOff().isLoaded()); // the name entry is gone
             QVERIFY(!entryLeft || !entryLeft->isVisible());
-            QCOMPARE(f.sound.played, (QStringList{"claps.wav", "click.wav"}));
+            QCOMPARE(f.sound.played, (Cues{Cue::Claps, Cue::Click}));
             // On disk before the table shows: killing the program now loses nothing.
             QVERIFY(onDisk(f).contains("pname3=Hanako"));
             QVERIFY(onDisk(f).contains("pscore3=4"));
             QCOMPARE(shownTable(f.game().highScores().highform()),
                      (QStringList{"A 10", "B 5", "Hanako 4"}));
             QVERIFY(isCentred(*table));
-            QTest::mouseClick(f.game().highScores().highform().okButton(), Qt::LeftButton);
+            QTest::mouseClick(f.game().highScores().highform().Command1(), Qt::LeftButton);
         });
         QTest::mouseClick(entry.command1(), Qt::LeftButton);
     });
@@ -138,7 +138,7 @@ void TestWindows::qualifyingGameAsksForNameAndShowsTable()
     QVERIFY(asked);
     QVERIFY(shown);
     QCOMPARE(f.modalMisses, 0);
-    QCOMPARE(f.sound.played, (QStringList{"claps.wav", "click.wav", "click.wav"}));
+    QCOMPARE(f.sound.played, (Cues{Cue::Claps, Cue::Click, Cue::Click}));
     QVERIFY(f.game().highScores().isLoaded()); // OK hides it; it stays loaded
     QVERIFY(!f.game().highScores().highform().isVisible());
     QCOMPARE(f.state().hname[3], QStringLiteral("Hanako"));
@@ -169,7 +169,7 @@ void TestWindows::freshStoreAsksEvenWithoutCatches()
         f.onModal(QStringLiteral("highform"), [&](QWidget*) {
             QCOMPARE(shownTable(f.game().highScores().highform()),
                      (QStringList{"Jun 1", "NOTHING 0", "NOTHING 0"}));
-            f.game().highScores().highform().okButton()->click();
+            f.game().highScores().highform().Command1()->click();
         });
         entry.command1()->click();
     });
@@ -197,7 +197,7 @@ void TestWindows::closeBoxLosesTheResult()
     QCOMPARE(onDisk(f), before);
     QVERIFY(!f.game().handOff().isLoaded());
     QVERIFY(!f.game().highScores().highform().isVisible());
-    QCOMPARE(f.sound.played, QStringList{"claps.wav"});
+    QCOMPARE(f.sound.played, Cues{Cue::Claps});
     QVERIFY(f.mainform().command(1)->isEnabled());
 
     // The next name entry is a fresh copy: empty text, OK disabled.
@@ -220,7 +220,7 @@ void TestWindows::blankNameIsStoredAsTyped()
         QTest::keyClicks(entry->text1(), QStringLiteral("   "));
         QVERIFY(entry->command1()->isEnabled());
         f.onModal(QStringLiteral("highform"),
-                  [&](QWidget*) { f.game().highScores().highform().okButton()->click(); });
+                  [&](QWidget*) { f.game().highScores().highform().Command1()->click(); });
         entry->command1()->click();
     });
     endGameWith(f, 6);
@@ -255,13 +255,13 @@ void TestWindows::gameEndingUnderOpenTableUpdatesIt()
         QVERIFY(isCentred(high));
         QVERIFY(onDisk(f).contains("pname1=Over"));
         updated = true;
-        high.okButton()->click();
+        high.Command1()->click();
     });
     f.sound.clear();
     f.mainform().command(2)->click();
     QVERIFY(updated);
     QCOMPARE(f.modalMisses, 0);
-    QCOMPARE(f.sound.played, (QStringList{"click.wav", "claps.wav", "click.wav", "click.wav"}));
+    QCOMPARE(f.sound.played, (Cues{Cue::Click, Cue::Claps, Cue::Click, Cue::Click}));
     QVERIFY(!f.game().highScores().highform().isVisible());
 }
 
@@ -280,13 +280,13 @@ void TestWindows::gameEndingUnderAboutRunsOverIt()
             f.onModal(QStringLiteral("highform"), [&](QWidget*) {
                 tableShown = true;
                 QVERIFY(about->isVisible());
-                f.game().highScores().highform().okButton()->click();
+                f.game().highScores().highform().Command1()->click();
             });
             entry->command1()->click();
         });
         f.control().timetimer().fire();
         QVERIFY(about->isVisible());
-        f.game().about().aboutform().okButton()->click();
+        f.game().about().aboutform().Command1()->click();
     });
     f.mainform().command(4)->click();
     QVERIFY(tableShown);
@@ -314,7 +314,7 @@ void TestWindows::highScoreButtonAndItsWindow()
     });
     f.mainform().command(2)->click();
     QCOMPARE(f.modalMisses, 0);
-    QCOMPARE(f.sound.played, QStringList{"click.wav"});
+    QCOMPARE(f.sound.played, Cues{Cue::Click});
     QVERIFY(!high.isLoaded());
 
     // The next use loads a fresh copy that reads the table again.
@@ -333,8 +333,8 @@ void TestWindows::timersTickUnderModalWindows()
     f.onModal(QStringLiteral("highform"), [&](QWidget*) {
         // Real time passes under the open window; the game goes on behind it.
         QTRY_VERIFY_WITH_TIMEOUT(f.state().timeleft < countdownBefore, 3000);
-        QVERIFY(f.mainform().sushi(1)->y() < restLine(1) || f.state().sstate[1] != 0);
-        f.game().highScores().highform().okButton()->click();
+        QVERIFY(f.mainform().sushi(1)->y() < restLine(1) || f.state().lane[1].sstate != 0);
+        f.game().highScores().highform().Command1()->click();
     });
     f.mainform().command(2)->click();
     QCOMPARE(f.modalMisses, 0);
@@ -363,11 +363,11 @@ void TestWindows::aboutWindow()
                      f.mainform().neta(9)->picture().toImage());
         QTest::keyClick(window, Qt::Key_Escape);
         QVERIFY(window->isVisible());
-        about.aboutform().okButton()->click();
+        about.aboutform().Command1()->click();
     });
     f.mainform().command(4)->click();
     QCOMPARE(f.modalMisses, 0);
-    QCOMPARE(f.sound.played, (QStringList{"click.wav", "click.wav"}));
+    QCOMPARE(f.sound.played, (Cues{Cue::Click, Cue::Click}));
     QVERIFY(about.isLoaded()); // hidden, not unloaded
 
     f.onModal(QStringLiteral("aboutform"), [&](QWidget* window) { window->close(); });

@@ -1,7 +1,7 @@
 // The game's timer when its handlers misbehave: a handler that blocks in a loop
 // of its own (as the name entry does at the end of a game), one that stops or
 // restarts its own timer, and enabling, disabling and firing in any order.
-#include "app/gametimer.h"
+#include "kit/gametimer.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

@@ -3,8 +3,8 @@
 // SIGSTOP for seconds, files that are missing or not sounds at all, and a server
 // that takes long to reach. Whatever the server does, playsound returns at once;
 // once it answers again, the sounds are heard again at its null sink.
-#include "app/sound/desktopsound.h"
-#include "app/sound/sound.h"
+#include "sound/desktopsound.h"
+#include "sound/sound.h"
 #include "support/gamefixture.h"
 
 #include <pulse/error.h>
@@ -242,8 +242,8 @@ void TestSoundFaults::cleanup()
 void TestSoundFaults::serverKilledAndBackAgain()
 {
     Listener listener(m_server->address());
-    const auto output = makeDesktopSound();
-    Sounds sounds(*output, builtSoundDir());
+    const auto desktop = makeDesktopSound(builtSoundDir());
+    Sounds& sounds = *desktop;
     sounds.prepare();
     QVERIFY2(listener.hearsWithin(5000, [&] { sounds.playsound(Cue::Get); }), "never heard");
 
@@ -267,8 +267,8 @@ void TestSoundFaults::serverKilledAndBackAgain()
 void TestSoundFaults::frozenServer()
 {
     Listener listener(m_server->address());
-    auto output = makeDesktopSound();
-    Sounds sounds(*output, builtSoundDir());
+    auto desktop = makeDesktopSound(builtSoundDir());
+    Sounds& sounds = *desktop;
     sounds.prepare();
     QVERIFY2(listener.hearsWithin(5000, [&] { sounds.playsound(Cue::Get); }), "never heard");
 
@@ -286,8 +286,8 @@ void TestSoundFaults::frozenServer()
     {
         QElapsedTimer closing;
         closing.start();
-        auto another = makeDesktopSound();
-        Sounds(*another, builtSoundDir()).playsound(Cue::Get);
+        auto another = makeDesktopSound(builtSoundDir());
+        another->playsound(Cue::Get);
         another.reset();
         QVERIFY2(closing.elapsed() < 2000, "closing the sound waited for the frozen server");
     }
@@ -325,8 +325,8 @@ void TestSoundFaults::badFilesRingTheBellAndGoodOnesStillPlay()
         bad.write(content);
     }
     Listener listener(m_server->address());
-    const auto output = makeDesktopSound();
-    Sounds sounds(*output, dir);
+    const auto desktop = makeDesktopSound(dir);
+    Sounds& sounds = *desktop;
     sounds.prepare();
     QVERIFY2(listener.hearsWithin(5000, [&] { sounds.playsound(Cue::Click); }), "never heard");
     std::this_thread::sleep_for(300ms);
@@ -357,9 +357,9 @@ void TestSoundFaults::slowToReachServerNeverHoldsThePlay()
     Listener listener(m_server->address());
     QElapsedTimer made;
     made.start();
-    auto output = makeDesktopSound();
+    auto desktop = makeDesktopSound(builtSoundDir());
     const qint64 making = made.elapsed();
-    Sounds sounds(*output, builtSoundDir());
+    Sounds& sounds = *desktop;
     sounds.prepare();
     // Every play in the next seconds, reconnects and all, returns at once.
     qint64 slowest = 0;
@@ -381,14 +381,14 @@ void TestSoundFaults::startReadiesEveryCue()
     // START reads every cue while its pause runs, before the lanes and the
     // countdown start, so no later cue reads a file in the middle of the game.
     GameFixture f;
-    QStringList readyAtPause;
+    int readyAtPause = -1;
     f.duringPump = [&] {
-        if (readyAtPause.isEmpty())
+        if (readyAtPause < 0)
             readyAtPause = f.sound.prepared;
     };
     f.startGame();
-    readyAtPause.sort();
-    QCOMPARE(readyAtPause, (QStringList{"claps.wav", "click.wav", "get.wav", "start.wav"}));
+    QCOMPARE(readyAtPause, 1);
+    QCOMPARE(f.sound.prepared, 1);
 }
 
 QTEST_MAIN(TestSoundFaults)

@@ -2,9 +2,10 @@
 // missing keys, values of a megabyte, a file that cannot be written, a full disk,
 // and the program killed while it writes. The game always starts, shows what it
 // can read, stores what it can, and never spoils what was stored before.
-#include "app/gamestate.h"
 #include "app/zunpo.h"
-#include "scores/scoretable.h"
+#include "kit/programend.h"
+#include "rules/gamestate.h"
+#include "rules/scoretable.h"
 #include "support/recordingsound.h"
 #include "support/scorefiles.h"
 
@@ -162,7 +163,8 @@ void TestStore::gameStartsOnAnyFile()
 
     // The game starts on it and shows the table it reads, exactly as read.
     RecordingSound sound;
-    Zunpo game(sound, QStringLiteral("/opt/zunpo"), m_file);
+    ProgramEnd end;
+    Zunpo game(sound, end, m_file);
     const Table shown = tableOf(game.state());
     HighForm& form = game.highScores().highform();
     for (int rank = 1; rank <= 3; ++rank) {
@@ -250,7 +252,8 @@ void TestStore::unwritablePlace()
     }
 
     RecordingSound sound;
-    Zunpo game(sound, QStringLiteral("/opt/zunpo"), path);
+    ProgramEnd end;
+    Zunpo game(sound, end, path);
     const Table nothing = {{QStringLiteral("NOTHING"), 0},
                            {QStringLiteral("NOTHING"), 0},
                            {QStringLiteral("NOTHING"), 0}};

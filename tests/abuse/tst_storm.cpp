@@ -5,8 +5,8 @@
 // single event the game must still hold together.
 //
 // The seed is printed; ZUNPO_STORM_SEED=N replays one storm.
-#include "app/imagecontrol.h"
-#include "app/programend.h"
+#include "kit/imagecontrol.h"
+#include "kit/programend.h"
 #include "support/gamefixture.h"
 
 #include <QApplication>
@@ -59,6 +59,16 @@ std::array<Pic, PlateRow::Slots + 1> platesFor(const QList<Pic>& caught)
     return row;
 }
 
+// How far above its rest line a piece stands in each lane state, negative up.
+constexpr int Offsets[] = {0, 0, -8, -16, -24, -32, -24, -16, -8};
+
+QString describe(Pic pic)
+{
+    return pic.isBox()     ? QStringLiteral("the box")
+           : pic.isEmpty() ? QStringLiteral("nothing")
+                           : QStringLiteral("kind %1").arg(pic.kind());
+}
+
 class Storm {
 public:
     Storm(GameFixture& f, quint64 seed, int events) : m_f(f), m_random(seed), m_events(events)
@@ -67,12 +77,12 @@ public:
         m_timers.push_back(&f.control().timetimer());
         for (int lane = 1; lane <= LaneCount; ++lane)
             m_timers.push_back(&f.control().stimer(lane));
-        QObject::connect(&f.control(), &GameControl::startEnabledChanged, &m_context,
-                         [this](bool enabled) {
-                             if (enabled) {
+        QObject::connect(&f.control(), &GameControl::phaseChanged, &m_context,
+                         [this](GameControl::Phase phase) {
+                             if (phase == GameControl::Phase::Idle) {
                                  ++m_tally; // the end of a game adds one before it is compared
                                  m_gameOver = true;
-                             } else {
+                             } else if (phase == GameControl::Phase::Pausing) {
                                  m_tally = 0;
                                  m_caught.clear();
                                  m_gameOver = false;
@@ -194,7 +204,7 @@ private:
             for (int lane = 1; lane <= LaneCount; ++lane) {
                 if (m_f.mainform().childAt(at) != m_f.mainform().sushi(lane))
                     continue;
-                const Piece& piece = m_f.control().game().field().piece(lane);
+                const Lane& piece = m_f.state().lane[lane];
                 catches = piece.kind != 0 && piece.kind == m_f.state().target;
                 picture = piece.picture;
             }
@@ -235,8 +245,8 @@ private:
     int raisedTarget()
     {
         for (int lane = 1; lane <= LaneCount; ++lane) {
-            const int s = m_f.state().sstate[lane];
-            if (s >= 2 && m_f.control().game().field().piece(lane).kind == m_f.state().target)
+            const int s = m_f.state().lane[lane].sstate;
+            if (s >= 2 && m_f.state().lane[lane].kind == m_f.state().target)
                 return lane;
         }
         return 0;
@@ -262,9 +272,10 @@ private:
         const int button = chance(1, 2) ? 2 : 4; // HIGH SCORE or ABOUT
         if (chance(1, 40)) {
             // START, or the countdown's last second, which ends the game.
-            if (main.command(1)->isEnabled()) {
+            const GameControl::Phase phase = m_f.control().phase();
+            if (phase == GameControl::Phase::Idle) {
                 clickAt(&main, main.command(1)->geometry().center());
-            } else if (m_f.control().timetimer().isEnabled()) {
+            } else if (phase == GameControl::Phase::Playing) {
                 m_f.state().timeleft = 1;
                 log(QStringLiteral("last second"));
                 m_f.control().timetimer().fire();
@@ -318,9 +329,9 @@ private:
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible() && w != &m_f.mainform())
                 modals << w->objectName();
-        m_recent << QStringLiteral("%1 [%2 up; in game %3]")
+        m_recent << QStringLiteral("%1 [%2 up; phase %3]")
                         .arg(event, modals.join(QLatin1Char(',')))
-                        .arg(!m_f.mainform().command(1)->isEnabled());
+                        .arg(int(m_f.control().phase()));
         if (m_recent.size() > 12)
             m_recent.removeFirst();
     }
@@ -336,21 +347,25 @@ private:
     void check()
     {
         const GameState& state = m_f.state();
-        const Field& field = m_f.control().game().field();
         for (int lane = 1; lane <= LaneCount; ++lane) {
-            const int s = state.sstate[lane];
+            const int s = state.lane[lane].sstate;
             if (s < 0 || s > 8)
                 return fail(QStringLiteral("lane %1 in state %2").arg(lane).arg(s));
-            const int top = restLine(lane) + stateOffset(s);
-            if (field.piece(lane).y != top || m_f.mainform().sushi(lane)->y() != top)
+            const int top = restLine(lane) + Offsets[s];
+            if (state.lane[lane].y != top || m_f.mainform().sushi(lane)->y() != top)
                 return fail(
                     QStringLiteral("lane %1 in state %2 has its piece at %3 (shown at %4), not %5")
                         .arg(lane)
                         .arg(s)
-                        .arg(field.piece(lane).y)
+                        .arg(state.lane[lane].y)
                         .arg(m_f.mainform().sushi(lane)->y())
                         .arg(top));
         }
+        const bool idle = m_f.control().phase() == GameControl::Phase::Idle;
+        if (m_f.mainform().command(1)->isEnabled() != idle)
+            return fail(QStringLiteral("START is %1 in phase %2")
+                            .arg(idle ? "disabled" : "enabled")
+                            .arg(int(m_f.control().phase())));
         if (state.getcount != m_tally)
             return fail(QStringLiteral("tally %1 where the catches make %2")
                             .arg(state.getcount)
@@ -358,23 +373,17 @@ private:
         if (!m_caughtAfterGame || !m_gameOver) {
             const auto expected = platesFor(m_caught);
             for (int i = 1; i <= PlateRow::Slots; ++i) {
-                const Pic pic = m_f.control().game().plates().slot(i);
-                if (pic != expected[static_cast<std::size_t>(i)])
-                    return fail(QStringLiteral("plate %1 shows %2 after %3 catches, not %4")
-                                    .arg(i)
-                                    .arg(int(pic))
-                                    .arg(m_caught.size())
-                                    .arg(int(expected[static_cast<std::size_t>(i)])));
+                const Pic pic = expected[static_cast<std::size_t>(i)];
                 const QPixmap& shown = m_f.mainform().schip(i)->picture();
-                const QPixmap source = pic == Pic::Box ? m_f.mainform().ori()->picture()
-                                       : pic == Pic::Empty
-                                           ? QPixmap()
-                                           : m_f.mainform().neta(int(pic))->picture();
+                const QPixmap source = pic.isBox()     ? m_f.mainform().ori()->picture()
+                                       : pic.isEmpty() ? QPixmap()
+                                                       : m_f.mainform().neta(pic.kind())->picture();
                 if (shown.cacheKey() != source.cacheKey() && !(shown.isNull() && source.isNull()))
-                    return fail(
-                        QStringLiteral("plate %1 holds %2 but the window shows another picture")
-                            .arg(i)
-                            .arg(int(pic)));
+                    return fail(QStringLiteral("plate %1 after %2 catches shows another picture "
+                                               "than %3")
+                                    .arg(i)
+                                    .arg(m_caught.size())
+                                    .arg(describe(pic)));
             }
         }
         // Each window is up at most once, and then it is the one its button would use.
@@ -477,7 +486,7 @@ void TestStorm::storm()
     // END once the windows are closed: everything stops, and nothing shows again.
     QTest::mouseClick(f.mainform().windowHandle(), Qt::LeftButton, {},
                       f.mainform().command(3)->geometry().center());
-    QCOMPARE(f.programEnds, 1);
+    QCOMPARE(f.end.count, 1);
     QVERIFY(!f.control().ttimer().isEnabled());
     QVERIFY(!f.control().timetimer().isEnabled());
     for (int lane = 1; lane <= LaneCount; ++lane)

@@ -1,6 +1,4 @@
-#include "gamefixture.h"
-
-#include "app/programend.h"
+#include "support/gamefixture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -11,16 +9,11 @@
 
 GameFixture::GameFixture()
 {
-    zunpo::setProgramEnding(false);
-    m_game = std::make_unique<zunpo::Zunpo>(sound, QStringLiteral("/opt/zunpo"), scoreFile());
+    m_game = std::make_unique<zunpo::Zunpo>(sound, end, scoreFile());
     control().setEventPump([this] {
         ++pumpPasses;
         if (duringPump)
             duringPump();
-    });
-    control().setProgramEnd([this] {
-        ++programEnds;
-        zunpo::setProgramEnding(true);
     });
     // A fixed seed after the clock seeding at load, so every run draws the same kinds.
     m_game->random().seed(20261220);
@@ -29,7 +22,6 @@ GameFixture::GameFixture()
 GameFixture::~GameFixture()
 {
     m_game.reset();
-    zunpo::setProgramEnding(false);
 }
 
 void GameFixture::showMain()

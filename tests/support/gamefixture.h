@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/zunpo.h"
+#include "kit/programend.h"
 #include "support/recordingsound.h"
 
 #include <QPoint>
@@ -12,7 +13,15 @@ class QWidget;
 
 // The whole game with every window, a sound double that records what plays,
 // a score file in a temporary folder and an event pump the test can count.
-// The program end is recorded instead of ending the test.
+// The program end is counted instead of ending the test.
+class CountedEnd : public zunpo::ProgramEnd {
+public:
+    int count = 0;
+
+protected:
+    void finish() override { ++count; }
+};
+
 struct GameFixture {
     GameFixture();
     ~GameFixture();
@@ -42,9 +51,9 @@ struct GameFixture {
     void onModal(const QString& name, std::function<void(QWidget*)> action);
 
     RecordingSound sound;
+    CountedEnd end;
     int modalMisses = 0;
     int pumpPasses = 0;
-    int programEnds = 0;
     std::function<void()> duringPump; // runs on each pump pass, for events "during the pause"
 
 private:

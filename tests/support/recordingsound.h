@@ -1,26 +1,37 @@
 #pragma once
 
-#include "app/sound/sound.h"
+#include "sound/sound.h"
 
-#include <QFileInfo>
-#include <QStringList>
+#include <QList>
+#include <QTest>
 
-// Records the file name of every sound played, in order.
-class RecordingSound : public zunpo::SoundOutput {
+namespace zunpo {
+// Names a cue in a failed comparison.
+inline char* toString(Cue cue)
+{
+    switch (cue) {
+    case Cue::Click:
+        return qstrdup("Click");
+    case Cue::Claps:
+        return qstrdup("Claps");
+    case Cue::Start:
+        return qstrdup("Start");
+    case Cue::Get:
+        return qstrdup("Get");
+    }
+    return qstrdup("?");
+}
+} // namespace zunpo
+
+using Cues = QList<zunpo::Cue>;
+
+// Records every cue played, in order, and every time the cues were readied.
+class RecordingSound : public zunpo::Sounds {
 public:
-    void playFile(const QString& path) override
-    {
-        paths << path;
-        played << QFileInfo(path).fileName();
-    }
-    void prepareFile(const QString& path) override { prepared << QFileInfo(path).fileName(); }
-    void clear()
-    {
-        paths.clear();
-        played.clear();
-    }
+    void playsound(zunpo::Cue cue) override { played << cue; }
+    void prepare() override { ++prepared; }
+    void clear() { played.clear(); }
 
-    QStringList paths;
-    QStringList played;
-    QStringList prepared;
+    Cues played;
+    int prepared = 0;
 };

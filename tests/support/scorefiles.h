@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/gamestate.h"
+#include "rules/gamestate.h"
 #include "scores/scorestore.h"
 
 #include <QByteArray>

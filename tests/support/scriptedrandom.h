@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/random.h"
+#include "rules/random.h"
 
 #include <QList>
 

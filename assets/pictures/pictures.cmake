@@ -1,1 +1,0 @@
-target_sources(zunpo_core PRIVATE assets/pictures/pictures.qrc)

@@ -1,0 +1,35 @@
+#include "kit/fonts.h"
+
+#include <QStringList>
+
+#include <cmath>
+
+namespace zunpo::fonts {
+
+namespace {
+QFont make(const QStringList& families, double points, bool bold)
+{
+    QFont font;
+    font.setFamilies(families);
+    // Sizes are points on a 96 dpi screen; pixels keep every caption the same size
+    // whatever the display reports.
+    font.setPixelSize(static_cast<int>(std::lround(points * 96.0 / 72.0)));
+    font.setBold(bold);
+    return font;
+}
+} // namespace
+
+QFont gothic(double points, bool bold)
+{
+    return make({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
+                 QStringLiteral("IPAPGothic")},
+                points, bold);
+}
+
+QFont rounded(double points, bool bold)
+{
+    return make({QStringLiteral("ＤＦＰまるもじ体W7"), QStringLiteral("MotoyaLMaru")}, points,
+                bold);
+}
+
+} // namespace zunpo::fonts

@@ -1,0 +1,79 @@
+#include "kit/form.h"
+
+#include "kit/programend.h"
+#include "kit/setpos.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QWindow>
+
+namespace zunpo {
+
+Form::Form(const QString& caption, QSize clientSize, const ProgramEnd& end)
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_end(end)
+{
+    setWindowTitle(caption);
+    setFixedSize(clientSize);
+}
+
+void Form::showModal()
+{
+    if (isVisible() || m_end.ending())
+        return;
+    exec();
+}
+
+void Form::setpos()
+{
+    m_marginsUsed = centreOnScreen(*this);
+    m_centred = true;
+}
+
+QPushButton* Form::addOkButton(const QString& objectName, QRect geometry)
+{
+    auto* button = new QPushButton(QStringLiteral("OK"), this);
+    button->setObjectName(objectName);
+    button->setGeometry(geometry);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    connect(button, &QPushButton::clicked, this, &Form::okClicked);
+    return button;
+}
+
+void Form::keyPressEvent(QKeyEvent* event)
+{
+    // No button is the default or the cancel button: Enter and Escape do nothing here.
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void Form::closeEvent(QCloseEvent* event)
+{
+    // Not Qt::WA_DeleteOnClose: a modal showing would then destroy the window
+    // when it is merely hidden by its OK button.
+    emit unloading();
+    QDialog::closeEvent(event);
+    deleteLater();
+}
+
+void Form::moveEvent(QMoveEvent* event)
+{
+    QDialog::moveEvent(event);
+    // A window manager adds its frame only once the window is mapped: centre
+    // again by the real outer size the first time it differs from the one used.
+    if (m_centred && isVisible() && windowHandle() &&
+        windowHandle()->frameMargins() != m_marginsUsed)
+        setpos();
+}
+
+} // namespace zunpo

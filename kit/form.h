@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDialog>
+#include <QMargins>
+
+class QPushButton;
+
+namespace zunpo {
+
+class ProgramEnd;
+
+// A secondary window: a fixed single border with only a close box, no default
+// or cancel button (Enter and Escape do nothing), shown modally. Its close box
+// unloads it: the window is destroyed and the next use builds a fresh copy.
+class Form : public QDialog {
+    Q_OBJECT
+public:
+    Form(const QString& caption, QSize clientSize, const ProgramEnd& end);
+
+    // Shows the window modally; returns when it is hidden or unloaded. A window
+    // that is already showing is not shown a second time, nor any once the
+    // program is ending.
+    void showModal();
+    void unload() { close(); }
+
+    // Centres the window on the screen by its outer size, frame included.
+    void setpos();
+
+signals:
+    void okClicked();
+    void unloading();
+
+protected:
+    // The window's OK: never its default button; pressing it emits okClicked().
+    QPushButton* addOkButton(const QString& objectName, QRect geometry);
+
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
+private:
+    const ProgramEnd& m_end;
+    QMargins m_marginsUsed;
+    bool m_centred = false;
+};
+
+} // namespace zunpo

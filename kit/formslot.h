@@ -1,0 +1,66 @@
+#pragma once
+
+#include "kit/form.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+namespace zunpo {
+
+class ProgramEnd;
+
+// The single instance of a secondary window and its life: loaded on first use,
+// centred and shown modally; its OK plays the click and then hides it (it stays
+// loaded) or hands over to what the window's owner wants instead; its close box
+// unloads it, so that the next use loads a fresh copy.
+template <class F> class FormSlot {
+public:
+    using Ok = std::function<void(F&)>;
+
+    FormSlot(const ProgramEnd& end, std::function<void()> click, Ok afterClick = {})
+        : m_end(end), m_click(std::move(click)), m_afterClick(std::move(afterClick))
+    {
+    }
+    ~FormSlot() { delete m_form.data(); }
+    FormSlot(const FormSlot&) = delete;
+    FormSlot& operator=(const FormSlot&) = delete;
+
+    bool isLoaded() const { return !m_form.isNull(); }
+
+    F& get()
+    {
+        if (!m_form)
+            load();
+        return *m_form;
+    }
+
+    void setpos() { get().setpos(); }
+    void showModal() { get().showModal(); }
+
+private:
+    void load()
+    {
+        F* form = new F(m_end);
+        m_form = form;
+        QObject::connect(form, &Form::unloading, form, [this, form] {
+            if (m_form == form)
+                m_form = nullptr;
+        });
+        QObject::connect(form, &Form::okClicked, form, [this, form] {
+            m_click();
+            if (m_afterClick)
+                m_afterClick(*form);
+            else
+                form->hide();
+        });
+    }
+
+    const ProgramEnd& m_end;
+    std::function<void()> m_click;
+    Ok m_afterClick;
+    QPointer<F> m_form;
+};
+
+} // namespace zunpo

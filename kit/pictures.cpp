@@ -1,0 +1,68 @@
+#include "kit/pictures.h"
+
+#include <QString>
+
+static void loadPictureResources()
+{
+    // The pictures live in a static library, whose resources must be pulled in by hand.
+    Q_INIT_RESOURCE(pictures);
+}
+
+namespace zunpo::pictures {
+
+namespace {
+QPixmap load(const QString& name)
+{
+    static const bool loaded = (loadPictureResources(), true);
+    Q_UNUSED(loaded);
+    return QPixmap(QStringLiteral(":/pictures/") + name + QStringLiteral(".xpm"));
+}
+} // namespace
+
+QPixmap neta(int kind)
+{
+    return load(QStringLiteral("neta%1").arg(kind));
+}
+QPixmap ori()
+{
+    return load(QStringLiteral("ori"));
+}
+QPixmap cover()
+{
+    return load(QStringLiteral("cover"));
+}
+QPixmap hole()
+{
+    return load(QStringLiteral("hole"));
+}
+QPixmap hashi()
+{
+    return load(QStringLiteral("hashi"));
+}
+QPixmap logo()
+{
+    return load(QStringLiteral("logo"));
+}
+
+QIcon windowIcon()
+{
+    QIcon icon;
+    icon.addPixmap(neta(9));
+    icon.addPixmap(load(QStringLiteral("icon16")));
+    return icon;
+}
+
+QCursor pointerFrom(const QPixmap& picture, qreal scale)
+{
+    if (scale == 1.0)
+        return QCursor(picture, 3, 30);
+    // X shows a pointer's picture and places its hot spot in the screen's own
+    // pixels and scales neither, whatever the picture's device pixel ratio says:
+    // on a dense screen the chopsticks are scaled here, by whole pixels like every
+    // other picture of the game, and the tips' pixel goes with them.
+    const QSize size = (QSizeF(picture.size()) * scale).toSize();
+    return QCursor(picture.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation),
+                   qRound(3 * scale), qRound(30 * scale));
+}
+
+} // namespace zunpo::pictures

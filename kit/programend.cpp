@@ -1,0 +1,15 @@
+#include "kit/programend.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace zunpo {
+
+void ProgramEnd::finish()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        window->hide();
+    QCoreApplication::quit();
+}
+
+} // namespace zunpo

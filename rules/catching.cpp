@@ -1,0 +1,29 @@
+#include "rules/catching.h"
+
+#include "rules/gamestate.h"
+#include "rules/platerow.h"
+#include "rules/random.h"
+#include "sound/sound.h"
+
+namespace zunpo {
+
+void drawTarget(GameState& state, Random& random)
+{
+    state.target = static_cast<qint16>(drawKind(random));
+}
+
+bool catchPiece(int n, GameState& state, PlateRow& plates, Sounds& sounds)
+{
+    Lane& lane = state.lane[n];
+    // A piece that never drew a kind matches nothing, not even target 0.
+    if (lane.kind == 0 || lane.kind != state.target)
+        return false;
+    sounds.playsound(Cue::Get);
+    ++state.getcount;
+    lane.y = restLine(n);
+    lane.sstate = 0;
+    plates.update(state.getcount, lane.picture);
+    return true;
+}
+
+} // namespace zunpo

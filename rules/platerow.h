@@ -1,0 +1,28 @@
+#pragma once
+
+#include "rules/pic.h"
+
+#include <array>
+
+namespace zunpo {
+
+// The row of 20 plates under the field: the pieces caught in this game,
+// each ten packed into a box at the left.
+class PlateRow {
+public:
+    static constexpr int Slots = 20;
+
+    using Pictures = std::array<Pic, Slots + 1>; // [1..20]
+
+    Pic slot(int i) const { return m_slots[i]; }
+    const Pictures& pictures() const { return m_slots; }
+    void clear() { m_slots.fill(Pic::Empty); }
+
+    // Shows catch number c (its piece's picture p) with boxes for each full ten.
+    void update(int c, Pic p);
+
+private:
+    Pictures m_slots{};
+};
+
+} // namespace zunpo

@@ -1,0 +1,24 @@
+#include "rules/random.h"
+
+#include <chrono>
+
+namespace zunpo {
+
+void SeededRandom::seedFromClock()
+{
+    seed(static_cast<quint64>(std::chrono::system_clock::now().time_since_epoch().count()));
+}
+
+double SeededRandom::fraction()
+{
+    // 53 random bits make a double in [0, 1) with every value equally likely.
+    return static_cast<double>(m_engine() >> 11) * 0x1.0p-53;
+}
+
+int drawKind(Random& random)
+{
+    const int kind = static_cast<int>(random.fraction() * 9) + 1;
+    return kind > 9 ? 9 : (kind < 1 ? 1 : kind);
+}
+
+} // namespace zunpo

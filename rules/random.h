@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <random>
+
+namespace zunpo {
+
+// The one random generator of the game: uniform fractions in [0, 1).
+class Random {
+public:
+    virtual ~Random() = default;
+    virtual double fraction() = 0;
+};
+
+class SeededRandom : public Random {
+public:
+    void seed(quint64 seed) { m_engine.seed(seed); }
+    void seedFromClock();
+    double fraction() override;
+
+private:
+    std::mt19937_64 m_engine;
+};
+
+// A kind 1..9 drawn from one fresh fraction: the lanes' pieces and the target.
+int drawKind(Random& random);
+
+} // namespace zunpo

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "sound/soundclip.h"
+
+namespace zunpo {
+
+// Where decoded sound goes. play() starts the clip at once, cutting off
+// any clip still playing, and returns without waiting for anything.
+class PcmSink {
+public:
+    virtual ~PcmSink() = default;
+    virtual void play(ClipPtr clip) = 0;
+};
+
+} // namespace zunpo

@@ -1,0 +1,322 @@
+#include "sound/pulsesink.h"
+
+#include <pulse/pulseaudio.h>
+
+#include <QtDebug>
+
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+
+namespace zunpo {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A storm of plays with no server must not turn into a storm of connects.
+constexpr auto kRetryGap = 500ms;
+// More plays than this in a row without an answer means the server is not
+// listening; later plays stay silent until it answers again.
+constexpr int kMaxUnanswered = 8;
+
+// Set once the player has been told the game is silent: one line per game,
+// however many times the server is missed or sinks are made.
+std::atomic<bool> g_toldSilent = false;
+
+const pa_sample_spec kSpec = {
+    // The clip's samples are native-endian: S16LE on every machine the game runs on.
+    PA_SAMPLE_S16NE,
+    SoundClip::kRate,
+    SoundClip::kChannels,
+};
+
+void release(pa_operation* operation)
+{
+    if (operation)
+        pa_operation_unref(operation);
+}
+
+} // namespace
+
+PulseSink::PulseSink()
+{
+    m_loop = pa_threaded_mainloop_new();
+    if (!m_loop)
+        return;
+    if (pa_threaded_mainloop_start(m_loop) < 0) {
+        pa_threaded_mainloop_free(m_loop);
+        m_loop = nullptr;
+        return;
+    }
+    pa_threaded_mainloop_lock(m_loop);
+    m_wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(m_loop);
+    if (m_wake >= 0)
+        m_wakeEvent = api->io_new(
+            api, m_wake, PA_IO_EVENT_INPUT,
+            [](pa_mainloop_api*, pa_io_event*, int, pa_io_event_flags_t, void* self) {
+                static_cast<PulseSink*>(self)->takeHandedClip();
+            },
+            this);
+    if (m_wakeEvent) {
+        wakeLoop(); // the loop thread connects, as it does everything else
+    } else {
+        m_attempted = true;
+        m_lastAttempt = std::chrono::steady_clock::now();
+        connectContext();
+    }
+    pa_threaded_mainloop_unlock(m_loop);
+}
+
+PulseSink::~PulseSink()
+{
+    if (!m_loop)
+        return;
+    pa_threaded_mainloop_lock(m_loop);
+    // Disconnecting only closes the socket and cancels what is pending, so
+    // it cannot wait on a frozen server; after it none of our callbacks run.
+    if (m_wakeEvent)
+        pa_threaded_mainloop_get_api(m_loop)->io_free(m_wakeEvent);
+    dropStream();
+    dropContext();
+    pa_threaded_mainloop_unlock(m_loop);
+    // The loop thread is then only ever in poll(), which stop() wakes.
+    pa_threaded_mainloop_stop(m_loop);
+    pa_threaded_mainloop_free(m_loop);
+    if (m_wake >= 0)
+        ::close(m_wake);
+}
+
+void PulseSink::play(ClipPtr clip)
+{
+    if (!m_loop || !clip || clip->frames() == 0)
+        return;
+    if (m_wakeEvent) {
+        // The game's thread only hands the clip over: libpulse's work, and any
+        // reconnecting, happen on the loop thread, so no play waits for either.
+        {
+            const std::lock_guard lock(m_handMutex);
+            m_handed = std::move(clip);
+        }
+        wakeLoop();
+        return;
+    }
+    pa_threaded_mainloop_lock(m_loop);
+    playNow(std::move(clip));
+    pa_threaded_mainloop_unlock(m_loop);
+}
+
+void PulseSink::wakeLoop()
+{
+    const std::uint64_t one = 1;
+    // A full counter already means a wake-up is pending.
+    [[maybe_unused]] const auto written = ::write(m_wake, &one, sizeof one);
+}
+
+void PulseSink::takeHandedClip()
+{
+    std::uint64_t count = 0;
+    [[maybe_unused]] const auto got = ::read(m_wake, &count, sizeof count);
+    if (!m_attempted) {
+        m_attempted = true;
+        m_lastAttempt = std::chrono::steady_clock::now();
+        connectContext();
+    }
+    ClipPtr clip;
+    {
+        const std::lock_guard lock(m_handMutex);
+        clip = std::move(m_handed);
+    }
+    // Of the clips handed over since the last wake-up only the newest is left,
+    // as it would have cut off the others at once.
+    if (clip)
+        playNow(std::move(clip));
+}
+
+void PulseSink::playNow(ClipPtr clip)
+{
+    if (streamReady())
+        start(std::move(clip));
+    else
+        recover();
+}
+
+bool PulseSink::streamReady() const
+{
+    return m_context && pa_context_get_state(m_context) == PA_CONTEXT_READY && m_stream &&
+           pa_stream_get_state(m_stream) == PA_STREAM_READY;
+}
+
+void PulseSink::start(ClipPtr clip)
+{
+    if (m_unanswered >= kMaxUnanswered) {
+        m_pending = std::move(clip);
+        return;
+    }
+    ++m_generation;
+    if (m_drain) {
+        pa_operation_cancel(m_drain);
+        pa_operation_unref(m_drain);
+        m_drain = nullptr;
+    }
+    // Flush first: the server drops what is left of the last sound, then
+    // takes the new one, in the order the requests were sent.
+    if (pa_operation* flush = pa_stream_flush(m_stream, &PulseSink::onFlushed, this)) {
+        ++m_unanswered;
+        pa_operation_unref(flush);
+    }
+    // No free callback: libpulse copies the samples, so the server may take
+    // its time with them whatever becomes of the clip.
+    if (pa_stream_write(m_stream, clip->samples().data(), clip->bytes(), nullptr, 0,
+                        PA_SEEK_RELATIVE) < 0)
+        return;
+    release(pa_stream_cork(m_stream, 0, nullptr, nullptr));
+    m_drain = pa_stream_drain(m_stream, &PulseSink::onDrained, this);
+    m_drainGeneration = m_generation;
+}
+
+void PulseSink::recover()
+{
+    const pa_context_state_t state =
+        m_context ? pa_context_get_state(m_context) : PA_CONTEXT_UNCONNECTED;
+    if (!PA_CONTEXT_IS_GOOD(state)) {
+        if (mayTryAgain())
+            connectContext();
+        return;
+    }
+    // Connected, but the stream failed (its device went away, say).
+    if (state == PA_CONTEXT_READY &&
+        (!m_stream || !PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream)))) {
+        if (mayTryAgain())
+            openStream();
+    }
+    // Otherwise still connecting, or stuck with a frozen server: silence.
+}
+
+bool PulseSink::mayTryAgain()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (m_attempted && now - m_lastAttempt < kRetryGap)
+        return false;
+    m_attempted = true;
+    m_lastAttempt = now;
+    return true;
+}
+
+void PulseSink::connectContext()
+{
+    dropStream();
+    dropContext();
+    m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), "Zunpo");
+    if (!m_context)
+        return;
+    pa_context_set_state_callback(m_context, &PulseSink::onContextState, this);
+    // Non-blocking: the answer comes to onContextState on the loop thread.
+    // A failure here has already set the context FAILED; a later play retries.
+    pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr);
+}
+
+void PulseSink::dropContext()
+{
+    if (!m_context)
+        return;
+    pa_context_set_state_callback(m_context, nullptr, nullptr);
+    if (PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context)))
+        pa_context_disconnect(m_context);
+    pa_context_unref(m_context);
+    m_context = nullptr;
+}
+
+void PulseSink::openStream()
+{
+    dropStream();
+    pa_channel_map map;
+    pa_channel_map_init_stereo(&map);
+    pa_proplist* props = pa_proplist_new();
+    pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "game");
+    m_stream = pa_stream_new_with_proplist(m_context, "Zunpo sounds", &kSpec, &map, props);
+    pa_proplist_free(props);
+    if (!m_stream)
+        return;
+
+    // A short target latency so a cue sounds when the player acts; the
+    // rest is left to the server.
+    pa_buffer_attr attr;
+    attr.maxlength = static_cast<uint32_t>(-1);
+    attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(10 * PA_USEC_PER_MSEC, &kSpec));
+    attr.prebuf = static_cast<uint32_t>(-1);
+    attr.minreq = static_cast<uint32_t>(-1);
+    attr.fragsize = static_cast<uint32_t>(-1);
+    const auto flags =
+        static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
+    if (pa_stream_connect_playback(m_stream, nullptr, &attr, flags, nullptr, nullptr) < 0) {
+        pa_stream_unref(m_stream);
+        m_stream = nullptr;
+    }
+}
+
+void PulseSink::dropStream()
+{
+    if (m_drain) {
+        pa_operation_cancel(m_drain);
+        pa_operation_unref(m_drain);
+        m_drain = nullptr;
+    }
+    m_unanswered = 0;
+    m_pending.reset();
+    if (!m_stream)
+        return;
+    if (PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream)))
+        pa_stream_disconnect(m_stream);
+    pa_stream_unref(m_stream);
+    m_stream = nullptr;
+}
+
+void PulseSink::onContextState(pa_context* context, void* self)
+{
+    auto* sink = static_cast<PulseSink*>(self);
+    if (context != sink->m_context)
+        return;
+    switch (pa_context_get_state(context)) {
+    case PA_CONTEXT_READY:
+        sink->openStream();
+        break;
+    case PA_CONTEXT_FAILED:
+    case PA_CONTEXT_TERMINATED:
+        sink->dropStream();
+        if (!g_toldSilent.exchange(true)) {
+            qInfo("Zunpo: sound server unavailable (%s); the game stays silent until it answers",
+                  pa_strerror(pa_context_errno(context)));
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void PulseSink::onFlushed(pa_stream* stream, int, void* self)
+{
+    auto* sink = static_cast<PulseSink*>(self);
+    if (stream != sink->m_stream)
+        return;
+    sink->m_unanswered = std::max(0, sink->m_unanswered - 1);
+    if (sink->m_pending && sink->streamReady())
+        sink->start(std::move(sink->m_pending));
+}
+
+void PulseSink::onDrained(pa_stream* stream, int, void* self)
+{
+    auto* sink = static_cast<PulseSink*>(self);
+    if (stream != sink->m_stream)
+        return;
+    release(sink->m_drain);
+    sink->m_drain = nullptr;
+    // The stream goes quiet only if this drain belongs to the newest sound.
+    if (sink->m_drainGeneration == sink->m_generation)
+        release(pa_stream_cork(stream, 1, nullptr, nullptr));
+}
+
+} // namespace zunpo

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "sound/pcmsink.h"
+
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+
+struct pa_threaded_mainloop;
+struct pa_context;
+struct pa_stream;
+struct pa_operation;
+struct pa_io_event;
+
+namespace zunpo {
+
+// Sound straight to the desktop's sound server (PulseAudio, or PipeWire
+// speaking its protocol) on one stream that stays open for the whole game.
+//
+// The stream sits corked while nothing plays, so an idle game costs the
+// server nothing. play() only hands the clip to the loop thread and wakes
+// it; it never takes the loop's lock nor waits on the server: with no server
+// the game is silent, and a server that freezes or vanishes mid-game cannot
+// stall the GUI. When the server comes back, a later play reconnects.
+class PulseSink : public PcmSink {
+public:
+    PulseSink();
+    ~PulseSink() override;
+    PulseSink(const PulseSink&) = delete;
+    PulseSink& operator=(const PulseSink&) = delete;
+
+    void play(ClipPtr clip) override;
+
+private:
+    void wakeLoop();
+
+    // Everything below runs with the loop's lock held.
+    void takeHandedClip();
+    void playNow(ClipPtr clip);
+    void start(ClipPtr clip);
+    void recover();
+    bool mayTryAgain();
+    void connectContext();
+    void dropContext();
+    void openStream();
+    void dropStream();
+    bool streamReady() const;
+
+    static void onContextState(pa_context* context, void* self);
+    static void onFlushed(pa_stream* stream, int success, void* self);
+    static void onDrained(pa_stream* stream, int success, void* self);
+
+    pa_threaded_mainloop* m_loop = nullptr;
+    pa_context* m_context = nullptr;
+    pa_stream* m_stream = nullptr;
+    pa_operation* m_drain = nullptr;
+    // Counts the sounds started; a drain that ends after a newer sound
+    // started must leave the stream playing.
+    std::uint64_t m_generation = 0;
+    std::uint64_t m_drainGeneration = 0;
+    // Flushes the server has not answered yet: a frozen server would
+    // otherwise have every play's samples pile up in this process.
+    int m_unanswered = 0;
+    // The newest sound asked for while too many were unanswered: it starts
+    // as soon as the server catches up, so the last sound still wins.
+    ClipPtr m_pending;
+    std::chrono::steady_clock::time_point m_lastAttempt;
+    bool m_attempted = false;
+
+    // The hand-over from the game's thread: the newest clip asked for, and an
+    // eventfd that wakes the loop thread to take it.
+    int m_wake = -1;
+    pa_io_event* m_wakeEvent = nullptr;
+    std::mutex m_handMutex;
+    ClipPtr m_handed;
+};
+
+} // namespace zunpo

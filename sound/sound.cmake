@@ -1,0 +1,43 @@
+# The cues the game plays and the interface they are played through: all the
+# rules and windows need, with none of the sound libraries behind it.
+add_library(zunpo_sound_cues INTERFACE sound/sound.h)
+target_include_directories(zunpo_sound_cues INTERFACE ${CMAKE_SOURCE_DIR})
+target_link_libraries(zunpo_sound_cues INTERFACE Qt6::Core)
+
+# The desktop's sound: libpulse, libsndfile and libcanberra, linked here only.
+add_library(zunpo_sound STATIC
+    sound/filesounds.h sound/filesounds.cpp
+    sound/soundclip.h sound/soundclip.cpp
+    sound/clipcache.h sound/clipcache.cpp
+    sound/pcmsink.h
+    sound/alertbell.h sound/alertbell.cpp
+    sound/pulsesink.h sound/pulsesink.cpp
+    sound/clipplayer.h sound/clipplayer.cpp
+    sound/desktopsound.h sound/desktopsound.cpp
+)
+target_link_libraries(zunpo_sound PUBLIC zunpo_sound_cues)
+# The headers keep the libraries' own headers to the .cpp files.
+target_link_libraries(zunpo_sound PRIVATE PkgConfig::PULSE PkgConfig::SNDFILE PkgConfig::CANBERRA)
+
+# The synthesiser runs on the build machine and needs nothing but the
+# standard library; it keeps out of the program's folder.
+add_executable(makesounds assets/sounds/makesounds.cpp)
+set_target_properties(makesounds PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools
+    AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+
+set(ZUNPO_SOUND_FILES
+    ${CMAKE_BINARY_DIR}/click.wav
+    ${CMAKE_BINARY_DIR}/claps.wav
+    ${CMAKE_BINARY_DIR}/start.wav
+    ${CMAKE_BINARY_DIR}/get.wav
+)
+# The game looks for its sounds beside the program.
+add_custom_command(
+    OUTPUT ${ZUNPO_SOUND_FILES}
+    COMMAND makesounds ${CMAKE_BINARY_DIR}
+    DEPENDS makesounds
+    COMMENT "Synthesising the game's sounds"
+    VERBATIM
+)
+add_custom_target(zunpo_sounds ALL DEPENDS ${ZUNPO_SOUND_FILES})
