@@ -26,6 +26,9 @@ constexpr int kMaxUnanswered = 8;
 // however many times the server is missed or sinks are made.
 std::atomic<bool> g_toldSilent = false;
 
+// The desktop entry's icon, so mixers show the game's shrimp beside its sounds.
+constexpr char kIconName[] = "io.github.zunpo.Zunpo";
+
 const pa_sample_spec kSpec = {
     // The clip's samples are native-endian: S16LE on every machine the game runs on.
     PA_SAMPLE_S16NE,
@@ -210,7 +213,10 @@ void PulseSink::connectContext()
 {
     dropStream();
     dropContext();
-    m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), "Zunpo");
+    pa_proplist* props = pa_proplist_new();
+    pa_proplist_sets(props, PA_PROP_APPLICATION_ICON_NAME, kIconName);
+    m_context = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(m_loop), "Zunpo", props);
+    pa_proplist_free(props);
     if (!m_context)
         return;
     pa_context_set_state_callback(m_context, &PulseSink::onContextState, this);
@@ -237,6 +243,7 @@ void PulseSink::openStream()
     pa_channel_map_init_stereo(&map);
     pa_proplist* props = pa_proplist_new();
     pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "game");
+    pa_proplist_sets(props, PA_PROP_APPLICATION_ICON_NAME, kIconName);
     m_stream = pa_stream_new_with_proplist(m_context, "Zunpo sounds", &kSpec, &map, props);
     pa_proplist_free(props);
     if (!m_stream)

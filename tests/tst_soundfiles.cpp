@@ -1,7 +1,8 @@
 // The four sounds the build synthesises, read straight from their bytes:
 // the format the game ships, about the right length, loud but never
-// clipped, no pop at either end, each with its own character, and the same
-// bytes every time they are made.
+// clipped, no pop at either end, the cues at one level with the click below
+// them, each with its own character, and the same bytes every time they are
+// made.
 #include "support/builtsounds.h"
 #include <QCoreApplication>
 #include <QFile>
@@ -11,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -111,6 +114,63 @@ double pitchBetween(const Wav& wav, double from, double to)
     return crossings / (to - from);
 }
 
+// How loud a sound is, in dBFS: the RMS of its loudest 400 ms, or of all
+// of it if it is shorter.
+double loudestLevel(const Wav& wav)
+{
+    const std::vector<double>& s = wav.samples;
+    const std::size_t window = std::min(frameAt(wav, 0.4), s.size());
+    if (window == 0)
+        return -HUGE_VAL;
+    std::vector<double> sums(s.size() + 1, 0.0);
+    for (std::size_t i = 0; i < s.size(); ++i)
+        sums[i + 1] = sums[i] + s[i] * s[i];
+    double loudest = 0.0;
+    for (std::size_t i = 0; i + window <= s.size(); ++i)
+        loudest = std::max(loudest, sums[i + window] - sums[i]);
+    return 10.0 * std::log10(loudest / double(window));
+}
+
+double decibels(double fraction)
+{
+    return 20.0 * std::log10(fraction);
+}
+
+// The share of a stretch's energy above a frequency, from a Hann-windowed
+// discrete Fourier transform of it.
+double shareAbove(const Wav& wav, double from, double to, double hz)
+{
+    const std::size_t first = frameAt(wav, from);
+    const std::size_t n = frameAt(wav, to) - first;
+    std::vector<double> x(n);
+    for (std::size_t i = 0; i < n; ++i)
+        x[i] = wav.samples[first + i] *
+               (0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * double(i) / double(n)));
+    double all = 0.0, above = 0.0;
+    for (std::size_t bin = 1; bin < n / 2; ++bin) {
+        const std::complex<double> turn =
+            std::polar(1.0, -2.0 * std::numbers::pi * double(bin) / double(n));
+        std::complex<double> w = 1.0, sum = 0.0;
+        for (std::size_t i = 0; i < n; ++i) {
+            sum += x[i] * w;
+            w *= turn;
+        }
+        const double energy = std::norm(sum);
+        all += energy;
+        if (double(bin) * wav.rate / double(n) > hz)
+            above += energy;
+    }
+    return all > 0.0 ? above / all : 0.0;
+}
+
+// The cues a player hears through a round; they share one level.
+const char* const kCues[] = {"start", "claps", "get"};
+
+QString fileOf(const QString& sound)
+{
+    return sound + QStringLiteral(".wav");
+}
+
 } // namespace
 
 class TestSoundFiles : public QObject {
@@ -118,8 +178,11 @@ class TestSoundFiles : public QObject {
 private slots:
     void shippedFormatLengthAndLevel_data();
     void shippedFormatLengthAndLevel();
+    void cuesShareOneLevel_data();
+    void cuesShareOneLevel();
     void applauseSwellsInAndDiesAway();
     void jingleRisesNoteByNote();
+    void jingleIsMellowAndClickFree();
     void remadeFilesAreIdentical();
 };
 
@@ -158,6 +221,47 @@ void TestSoundFiles::shippedFormatLengthAndLevel()
              qPrintable(QStringLiteral("%1 .. %2").arg(s.front()).arg(s.back())));
 }
 
+void TestSoundFiles::cuesShareOneLevel_data()
+{
+    QTest::addColumn<bool>("cue");
+    for (const char* cue : kCues)
+        QTest::newRow(cue) << true;
+    // The click answers every press, so it never stands out over the cues.
+    QTest::newRow("click") << false;
+}
+
+void TestSoundFiles::cuesShareOneLevel()
+{
+    QFETCH(bool, cue);
+    const QString sound = QString::fromLatin1(QTest::currentDataTag());
+    const Wav wav = loadBuilt(fileOf(sound));
+    QVERIFY2(wav.valid, qPrintable(fileOf(sound)));
+    const double level = loudestLevel(wav);
+    const double peak = decibels(peakOf(wav.samples, 0, wav.samples.size()));
+    QVERIFY2(peak < -1.0, qPrintable(QStringLiteral("%1 peaks at %2 dBFS").arg(sound).arg(peak)));
+
+    double quietestCue = HUGE_VAL;
+    for (const char* other : kCues) {
+        const Wav otherWav = loadBuilt(fileOf(QLatin1String(other)));
+        QVERIFY2(otherWav.valid, other);
+        const double otherLevel = loudestLevel(otherWav);
+        quietestCue = std::min(quietestCue, otherLevel);
+        if (cue)
+            QVERIFY2(std::abs(level - otherLevel) <= 3.0,
+                     qPrintable(QStringLiteral("%1 at %2 dBFS, %3 at %4 dBFS: more than 3 dB apart")
+                                    .arg(sound)
+                                    .arg(level, 0, 'f', 1)
+                                    .arg(QLatin1String(other))
+                                    .arg(otherLevel, 0, 'f', 1)));
+    }
+    if (!cue)
+        QVERIFY2(level <= quietestCue,
+                 qPrintable(QStringLiteral("%1 at %2 dBFS, louder than the quietest cue at %3 dBFS")
+                                .arg(sound)
+                                .arg(level, 0, 'f', 1)
+                                .arg(quietestCue, 0, 'f', 1)));
+}
+
 void TestSoundFiles::applauseSwellsInAndDiesAway()
 {
     const Wav wav = loadBuilt(QStringLiteral("claps.wav"));
@@ -188,6 +292,36 @@ void TestSoundFiles::jingleRisesNoteByNote()
              qPrintable(QStringLiteral("%1 %2 %3 %4").arg(first).arg(second).arg(third).arg(held)));
     QVERIFY2(rmsOf(wav.samples, frameAt(wav, 0.6), frameAt(wav, 0.8)) > 0.1,
              "the last note is held");
+}
+
+void TestSoundFiles::jingleIsMellowAndClickFree()
+{
+    const Wav wav = loadBuilt(QStringLiteral("start.wav"));
+    QVERIFY(wav.valid);
+    const auto level = [&](double from, double to) {
+        return rmsOf(wav.samples, frameAt(wav, from), frameAt(wav, to));
+    };
+    struct Note {
+        const char* name;
+        double at, end;
+    };
+    const Note notes[] = {
+        {"C5", 0.00, 0.11}, {"E5", 0.11, 0.22}, {"G5", 0.22, 0.33}, {"C6", 0.33, 0.95}};
+    for (const Note& n : notes) {
+        // A square wave's fizz lies in its high odd harmonics: above 4.5 kHz the
+        // notes, even the held C6, have next to nothing.
+        const double high = shareAbove(wav, n.at, std::min(n.end, n.at + 0.1), 4500.0);
+        QVERIFY2(high < 1e-4, qPrintable(QStringLiteral("%1: %2 of its energy above 4.5 kHz")
+                                             .arg(QLatin1String(n.name))
+                                             .arg(high)));
+        // Each note rises out of silence, so its onset does not click.
+        const double body = level(n.at + 0.02, n.at + 0.06);
+        const double onset = level(n.at, n.at + 0.001);
+        QVERIFY2(onset < body / 10, qPrintable(QStringLiteral("%1 starts at %2 against %3")
+                                                   .arg(QLatin1String(n.name))
+                                                   .arg(onset)
+                                                   .arg(body)));
+    }
 }
 
 void TestSoundFiles::remadeFilesAreIdentical()

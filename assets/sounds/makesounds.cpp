@@ -17,8 +17,16 @@ namespace {
 
 constexpr int kRate = 44100;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
-// Loud enough to be heard over the game, with room below full scale.
-constexpr double kPeak = 0.85;
+// How loud the game's cues are: the RMS of a sound's loudest 400 ms (or
+// all of it, if shorter), in dBFS. The start jingle, the applause and the
+// catch chime share one level, so none of them jumps out over the others.
+constexpr double kCueLevel = -17.0;
+// The click sits below the cues: it answers every press.
+constexpr double kClickLevel = -19.5;
+// No sound's loudest sample goes above this (about -1.4 dBFS), whatever its level.
+constexpr double kCeiling = 0.85;
+// The stretch over which a sound's level is measured.
+constexpr double kLevelWindow = 0.4;
 // Long enough that neither end of a sound pops, short enough not to blur it.
 constexpr double kEdgeFade = 0.004;
 
@@ -112,14 +120,31 @@ Samples room(const Samples& dry, double feedback, double wet)
     return out;
 }
 
+// The RMS of the loudest kLevelWindow of the sound, or of all of it if shorter.
+double loudestRms(const Samples& s)
+{
+    const std::size_t window = std::min(framesFor(kLevelWindow), s.size());
+    if (window == 0)
+        return 0.0;
+    double sum = 0.0;
+    for (std::size_t i = 0; i < window; ++i)
+        sum += s[i] * s[i];
+    double loudest = sum;
+    for (std::size_t i = window; i < s.size(); ++i) {
+        sum += s[i] * s[i] - s[i - window] * s[i - window];
+        loudest = std::max(loudest, sum);
+    }
+    return std::sqrt(std::max(0.0, loudest) / static_cast<double>(window));
+}
+
 struct Finish {
     double fadeIn = kEdgeFade;
     double fadeOut = kEdgeFade;
-    double peak = kPeak;
+    double level = kCueLevel; // dBFS, as loudestRms measures it
 };
 
-// Fades both ends so nothing pops, then scales the sound so its loudest
-// sample sits at the wanted peak.
+// Fades both ends so nothing pops, then scales the sound to the wanted
+// level; a sound too peaky for that level stops at the ceiling instead.
 void finish(Samples& s, Finish how = {})
 {
     const std::size_t in = std::min(framesFor(how.fadeIn), s.size() / 2);
@@ -132,9 +157,12 @@ void finish(Samples& s, Finish how = {})
     double peak = 0.0;
     for (double v : s)
         peak = std::max(peak, std::abs(v));
-    if (peak > 0.0)
-        for (double& v : s)
-            v *= how.peak / peak;
+    const double rms = loudestRms(s);
+    if (peak <= 0.0 || rms <= 0.0)
+        return;
+    const double gain = std::min(std::pow(10.0, how.level / 20.0) / rms, kCeiling / peak);
+    for (double& v : s)
+        v *= gain;
 }
 
 // An attack-then-exponential-decay envelope, the shape of every struck sound here.
@@ -161,7 +189,7 @@ Samples click()
         s[i] = tick + body + hiss;
     }
     // The tick is the first millisecond: a longer fade-in would swallow it.
-    finish(s, {.fadeIn = 0.0005, .fadeOut = 0.008, .peak = 0.7});
+    finish(s, {.fadeIn = 0.0005, .fadeOut = 0.008, .level = kClickLevel});
     return s;
 }
 
@@ -206,13 +234,36 @@ Samples claps()
     return s;
 }
 
-// A soft square: the first few odd harmonics only, so it has the chiptune
-// hollowness without the harsh fizz of a perfect square.
-double softSquare(double phase)
+// A rise or fall that leaves and meets silence smoothly, so a note's edges
+// do not click: 0 at x = 0, 1 at x = 1.
+double smoothStep(double x)
 {
+    x = std::clamp(x, 0.0, 1.0);
+    return 0.5 - 0.5 * std::cos(std::numbers::pi * x);
+}
+
+// The jingle's voice: a warm tone of four harmonics, bright as a note
+// begins, its upper partials then settling (the higher, the sooner) to a
+// soft remainder, so even the held note keeps some body without buzzing.
+double chime(double phase, double t)
+{
+    struct Partial {
+        int harmonic;
+        double level, decay;
+    };
+    static constexpr Partial partials[] = {
+        {1, 1.0, 0.0},
+        {2, 0.30, 0.10},
+        {3, 0.20, 0.06},
+        {4, 0.08, 0.035},
+    };
+    constexpr double remainder = 0.3;
     double v = 0.0;
-    for (int h = 1; h <= 9; h += 2)
-        v += std::sin(phase * h) / h;
+    for (const Partial& p : partials) {
+        const double fall =
+            p.decay > 0.0 ? remainder + (1.0 - remainder) * std::exp(-t / p.decay) : 1.0;
+        v += p.level * fall * std::sin(phase * p.harmonic);
+    }
     return v;
 }
 
@@ -238,19 +289,19 @@ Samples start()
             const double t = static_cast<double>(k) / kRate;
             if (t > n.length)
                 break;
-            // Soft attack and release; the held note leans on a gentle vibrato.
-            const double attack = std::min(1.0, t / 0.006);
-            const double release = std::min(1.0, (n.length - t) / (held ? 0.25 : 0.03));
-            const double sustain = held ? 0.8 + 0.2 * std::exp(-t / 0.08) : 1.0;
+            // Each note swells in over 10 ms and dies away to silence before
+            // the next begins; the short ones fade a little as they sound,
+            // the held one settles and leans on a gentle vibrato.
+            const double attack = smoothStep(t / 0.010);
+            const double release = smoothStep((n.length - t) / (held ? 0.25 : 0.025));
+            const double body = held ? 0.8 + 0.2 * std::exp(-t / 0.08) : std::exp(-t / 0.25);
             const double vibrato =
                 held ? 0.004 * std::sin(kTwoPi * 5.5 * t) * std::min(1.0, t / 0.2) : 0.0;
-            const double voice = 0.7 * softSquare(phase) + 0.3 * std::sin(phase);
-            s[first + k] += voice * attack * release * sustain;
+            s[first + k] += chime(phase, t) * attack * release * body;
             phase += kTwoPi * n.pitch * (1.0 + vibrato) / kRate;
         }
     }
-    // Its tone is dense, so a lower peak keeps it as loud to the ear as the others.
-    finish(s, {.peak = 0.6});
+    finish(s);
     return s;
 }
 
