@@ -1,5 +1,6 @@
 #include "about/about.h"
 
+// Zunpo
 #include "sound/sound.h"
 
 namespace zunpo {

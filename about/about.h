@@ -1,8 +1,10 @@
 #pragma once
 
+// Zunpo
 #include "about/aboutform.h"
 #include "kit/formslot.h"
 
+// Qt
 #include <QObject>
 
 namespace zunpo {

@@ -1,5 +1,6 @@
 #pragma once
 
+// Zunpo
 #include "kit/form.h"
 
 class QPushButton;

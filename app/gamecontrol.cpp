@@ -1,10 +1,12 @@
 #include "app/gamecontrol.h"
 
+// Zunpo
 #include "kit/programend.h"
 #include "rules/game.h"
 #include "rules/random.h"
 #include "sound/sound.h"
 
+// Qt
 #include <QCoreApplication>
 
 namespace zunpo {

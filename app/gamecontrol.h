@@ -1,11 +1,14 @@
 #pragma once
 
+// Zunpo
 #include "kit/gametimer.h"
 #include "rules/gamestate.h"
 
+// Qt
 #include <QObject>
 #include <QString>
 
+// system
 #include <array>
 #include <functional>
 

@@ -1,3 +1,4 @@
+// Zunpo
 #include "app/zunpo.h"
 #include "kit/firstpaint.h"
 #include "kit/pictures.h"
@@ -5,6 +6,7 @@
 #include "scores/scorestore.h"
 #include "sound/desktopsound.h"
 
+// Qt
 #include <QApplication>
 
 int main(int argc, char* argv[])

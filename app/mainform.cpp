@@ -1,10 +1,12 @@
 #include "app/mainform.h"
 
+// Zunpo
 #include "kit/captions.h"
 #include "kit/fonts.h"
 #include "kit/imagecontrol.h"
 #include "kit/pictures.h"
 
+// Qt
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>

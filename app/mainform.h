@@ -1,10 +1,13 @@
 #pragma once
 
+// Zunpo
 #include "rules/pic.h"
 #include "rules/platerow.h"
 
+// Qt
 #include <QWidget>
 
+// system
 #include <array>
 
 class QLabel;

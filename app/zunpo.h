@@ -1,5 +1,6 @@
 #pragma once
 
+// Zunpo
 #include "about/about.h"
 #include "app/gamecontrol.h"
 #include "app/mainform.h"

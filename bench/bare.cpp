@@ -1,7 +1,10 @@
 // A bare window of the main window's size and place, reporting its first paint
 // the way the game does: the yardstick for the game's start-up and memory.
+
+// Zunpo
 #include "kit/firstpaint.h"
 
+// Qt
 #include <QApplication>
 #include <QWidget>
 

@@ -2,20 +2,23 @@
 // plate it lands on, on a real X display: the click goes in through XTest on a
 // connection of its own, as a pointer's would.
 // Usage: zunpo_bench_click SOUND_DIR [CATCHES]
+
+// Zunpo
 #include "app/zunpo.h"
 #include "bench/benchclock.h"
 #include "kit/imagecontrol.h"
 #include "kit/programend.h"
 #include "sound/desktopsound.h"
 
+// Qt
 #include <QApplication>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
+// system
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
-
 #include <vector>
 
 using namespace zunpo;

@@ -3,20 +3,23 @@
 //   valgrind --tool=callgrind --instr-atstart=no --collect-atstart=no zunpo_bench_cost
 // Each figure is dumped under its own name, over Repeats operations; only the
 // operation itself is collected, not what sets it up.
+
+// Zunpo
 #include "app/zunpo.h"
 #include "kit/imagecontrol.h"
 #include "kit/programend.h"
 #include "sound/clipplayer.h"
 #include "sound/filesounds.h"
 
+// Qt
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 
-#include <valgrind/callgrind.h>
-
+// system
 #include <cstdio>
+#include <valgrind/callgrind.h>
 
 using namespace zunpo;
 

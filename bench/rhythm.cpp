@@ -2,17 +2,21 @@
 // against its ideal grid, the game's end against 60.000 s after START's pause,
 // the CPU the process spends meanwhile, and how long the pause itself takes.
 // Usage: zunpo_bench_rhythm SOUND_DIR
+
+// Zunpo
 #include "app/zunpo.h"
 #include "bench/benchclock.h"
 #include "kit/programend.h"
 #include "sound/desktopsound.h"
 
+// Qt
 #include <QApplication>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
+// system
 #include <array>
 #include <cmath>
 #include <vector>

@@ -11,21 +11,25 @@
 // is on the left only: the right channel is the game's alone and the left
 // minus the right the raw stream's alone, so both onsets come out of one
 // recording, sample-exact against each other.
+
 #include "sound/sound.h"
+
+// Zunpo
 #include "bench/benchclock.h"
 #include "sound/clipcache.h"
 #include "sound/desktopsound.h"
 
-#include <pulse/pulseaudio.h>
-
+// Qt
 #include <QCoreApplication>
 
+// system
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstring>
 #include <mutex>
+#include <pulse/pulseaudio.h>
 #include <string>
 #include <sys/resource.h>
 #include <thread>

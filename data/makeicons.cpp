@@ -2,9 +2,12 @@
 // one of the game's own pictures by whole-pixel (nearest-neighbour) scaling,
 // written as OUTDIR/SIZE.png. Runs at build time; the game itself never reads
 // a picture file.
+
+// Qt
 #include <QImage>
 #include <QString>
 
+// system
 #include <cstdio>
 
 int main(int argc, char* argv[])

@@ -1,5 +1,6 @@
 #pragma once
 
+// Qt
 #include <QColor>
 #include <QFont>
 #include <QLabel>

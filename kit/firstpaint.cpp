@@ -1,9 +1,11 @@
 #include "kit/firstpaint.h"
 
+// Qt
 #include <QEvent>
 #include <QWidget>
 #include <QtGlobal>
 
+// system
 #include <cstdio>
 #include <ctime>
 

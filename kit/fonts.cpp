@@ -1,7 +1,9 @@
 #include "kit/fonts.h"
 
+// Qt
 #include <QStringList>
 
+// system
 #include <cmath>
 
 namespace zunpo::fonts {

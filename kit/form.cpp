@@ -1,8 +1,10 @@
 #include "kit/form.h"
 
+// Zunpo
 #include "kit/programend.h"
 #include "kit/setpos.h"
 
+// Qt
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPushButton>

@@ -1,10 +1,13 @@
 #pragma once
 
+// Zunpo
 #include "kit/form.h"
 
+// Qt
 #include <QObject>
 #include <QPointer>
 
+// system
 #include <functional>
 
 namespace zunpo {

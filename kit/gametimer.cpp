@@ -1,11 +1,12 @@
 #include "kit/gametimer.h"
 
+// Qt
 #include <QSocketNotifier>
 
+// system
+#include <cstdint>
 #include <sys/timerfd.h>
 #include <unistd.h>
-
-#include <cstdint>
 
 namespace zunpo {
 

@@ -1,5 +1,6 @@
 #include "kit/imagecontrol.h"
 
+// Qt
 #include <QMouseEvent>
 #include <QPainter>
 

@@ -1,5 +1,6 @@
 #pragma once
 
+// Qt
 #include <QPixmap>
 #include <QWidget>
 

@@ -1,5 +1,6 @@
 #include "kit/pictures.h"
 
+// Qt
 #include <QString>
 
 static void loadPictureResources()

@@ -1,5 +1,6 @@
 #pragma once
 
+// Qt
 #include <QCursor>
 #include <QIcon>
 #include <QPixmap>

@@ -1,5 +1,6 @@
 #include "kit/programend.h"
 
+// Qt
 #include <QApplication>
 #include <QWidget>
 

@@ -1,10 +1,12 @@
 #include "kit/setpos.h"
 
+// Qt
 #include <QApplication>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
+// system
 #include <cmath>
 
 namespace zunpo {

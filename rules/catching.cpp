@@ -1,5 +1,6 @@
 #include "rules/catching.h"
 
+// Zunpo
 #include "rules/gamestate.h"
 #include "rules/platerow.h"
 #include "rules/random.h"

@@ -1,5 +1,6 @@
 #include "rules/game.h"
 
+// Zunpo
 #include "rules/catching.h"
 #include "rules/gamestate.h"
 #include "rules/lanes.h"

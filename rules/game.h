@@ -1,8 +1,10 @@
 #pragma once
 
+// Zunpo
 #include "rules/pic.h"
 #include "rules/platerow.h"
 
+// Qt
 #include <QObject>
 
 namespace zunpo {

@@ -1,10 +1,13 @@
 #pragma once
 
+// Zunpo
 #include "rules/pic.h"
 
+// Qt
 #include <QString>
 #include <QtGlobal>
 
+// system
 #include <array>
 
 namespace zunpo {

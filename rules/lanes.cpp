@@ -1,8 +1,10 @@
 #include "rules/lanes.h"
 
+// Zunpo
 #include "rules/gamestate.h"
 #include "rules/random.h"
 
+// system
 #include <array>
 
 namespace zunpo {

@@ -1,7 +1,9 @@
 #pragma once
 
+// Zunpo
 #include "rules/pic.h"
 
+// system
 #include <array>
 
 namespace zunpo {

@@ -1,5 +1,6 @@
 #include "rules/random.h"
 
+// system
 #include <chrono>
 
 namespace zunpo {

@@ -1,7 +1,9 @@
 #pragma once
 
+// Qt
 #include <QtGlobal>
 
+// system
 #include <random>
 
 namespace zunpo {

@@ -1,7 +1,9 @@
 #include "rules/scoretable.h"
 
+// Zunpo
 #include "rules/gamestate.h"
 
+// system
 #include <limits>
 
 namespace zunpo {

@@ -1,9 +1,11 @@
 #pragma once
 
+// Qt
 #include <QList>
 #include <QString>
 #include <QtGlobal>
 
+// system
 #include <array>
 #include <utility>
 

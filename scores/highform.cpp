@@ -1,9 +1,11 @@
 #include "scores/highform.h"
 
+// Zunpo
 #include "kit/captions.h"
 #include "kit/fonts.h"
 #include "rules/gamestate.h"
 
+// Qt
 #include <QPushButton>
 
 namespace zunpo {

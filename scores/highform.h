@@ -1,7 +1,9 @@
 #pragma once
 
+// Zunpo
 #include "kit/form.h"
 
+// system
 #include <array>
 
 class QLabel;

@@ -1,5 +1,6 @@
 #include "scores/highscores.h"
 
+// Zunpo
 #include "rules/gamestate.h"
 #include "rules/scoretable.h"
 #include "scores/scorestore.h"

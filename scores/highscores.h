@@ -1,8 +1,10 @@
 #pragma once
 
+// Zunpo
 #include "kit/formslot.h"
 #include "scores/highform.h"
 
+// Qt
 #include <QObject>
 
 namespace zunpo {

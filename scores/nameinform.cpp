@@ -1,11 +1,14 @@
 #include "scores/nameinform.h"
 
+// Zunpo
 #include "kit/captions.h"
 #include "kit/fonts.h"
 
+// Qt
 #include <QLineEdit>
 #include <QPushButton>
 
+// system
 #include <limits>
 
 namespace zunpo {

@@ -1,10 +1,12 @@
 #include "scores/resulthandoff.h"
 
+// Zunpo
 #include "rules/gamestate.h"
 #include "rules/scoretable.h"
 #include "scores/highscores.h"
 #include "sound/sound.h"
 
+// Qt
 #include <QLineEdit>
 
 namespace zunpo {

@@ -1,7 +1,9 @@
 #include "scores/scorestore.h"
 
+// Zunpo
 #include "rules/gamestate.h"
 
+// Qt
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -9,9 +11,9 @@
 #include <QStringList>
 #include <QVariant>
 
-#include <sys/stat.h>
-
+// system
 #include <optional>
+#include <sys/stat.h>
 #include <vector>
 
 namespace zunpo {

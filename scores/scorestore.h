@@ -1,7 +1,9 @@
 #pragma once
 
+// Zunpo
 #include "rules/scoretable.h"
 
+// Qt
 #include <QString>
 
 namespace zunpo {

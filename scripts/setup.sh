@@ -15,7 +15,7 @@ run_packages=(
 test_packages=(
   xvfb xdotool x11-utils imagemagick
   pulseaudio pulseaudio-utils sox openbox
-  python3 libx11-dev libxfixes-dev
+  python3 libx11-dev libxfixes-dev clang-format
   desktop-file-utils appstream dpkg-dev fakeroot
 )
 # Only the benchmark (./bench/run) needs these: the instruction counter, a

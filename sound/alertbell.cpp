@@ -1,7 +1,7 @@
 #include "sound/alertbell.h"
 
+// system
 #include <canberra.h>
-
 #include <condition_variable>
 #include <mutex>
 #include <system_error>

@@ -1,5 +1,6 @@
 #pragma once
 
+// system
 #include <memory>
 
 namespace zunpo {

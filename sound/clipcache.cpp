@@ -1,5 +1,6 @@
 #include "sound/clipcache.h"
 
+// Qt
 #include <QFile>
 #include <QFileInfo>
 

@@ -1,7 +1,9 @@
 #pragma once
 
+// Zunpo
 #include "sound/soundclip.h"
 
+// Qt
 #include <QDateTime>
 #include <QHash>
 #include <QString>

@@ -1,5 +1,6 @@
 #include "sound/clipplayer.h"
 
+// system
 #include <utility>
 
 namespace zunpo {

@@ -1,10 +1,12 @@
 #pragma once
 
+// Zunpo
 #include "sound/alertbell.h"
 #include "sound/clipcache.h"
 #include "sound/filesounds.h"
 #include "sound/pcmsink.h"
 
+// system
 #include <memory>
 
 namespace zunpo {

@@ -1,9 +1,11 @@
 #include "sound/desktopsound.h"
 
+// Zunpo
 #include "sound/alertbell.h"
 #include "sound/clipplayer.h"
 #include "sound/pulsesink.h"
 
+// Qt
 #include <QCoreApplication>
 
 namespace zunpo {

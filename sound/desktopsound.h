@@ -1,7 +1,9 @@
 #pragma once
 
+// Zunpo
 #include "sound/filesounds.h"
 
+// system
 #include <memory>
 
 namespace zunpo {

@@ -1,5 +1,6 @@
 #include "sound/filesounds.h"
 
+// system
 #include <utility>
 
 namespace zunpo {

@@ -1,7 +1,9 @@
 #pragma once
 
+// Zunpo
 #include "sound/sound.h"
 
+// Qt
 #include <QString>
 
 namespace zunpo {

@@ -1,5 +1,6 @@
 #pragma once
 
+// Zunpo
 #include "sound/soundclip.h"
 
 namespace zunpo {

@@ -1,14 +1,14 @@
 #include "sound/pulsesink.h"
 
-#include <pulse/pulseaudio.h>
-
+// Qt
 #include <QtDebug>
 
-#include <sys/eventfd.h>
-#include <unistd.h>
-
+// system
 #include <algorithm>
 #include <atomic>
+#include <pulse/pulseaudio.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace zunpo {
 

@@ -1,7 +1,9 @@
 #pragma once
 
+// Zunpo
 #include "sound/pcmsink.h"
 
+// system
 #include <chrono>
 #include <cstdint>
 #include <mutex>

@@ -1,12 +1,12 @@
 #include "sound/soundclip.h"
 
-#include <sndfile.h>
-
+// system
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <sndfile.h>
 
 namespace zunpo {
 

@@ -1,8 +1,10 @@
 #pragma once
 
+// Qt
 #include <QByteArray>
 #include <QtGlobal>
 
+// system
 #include <memory>
 #include <utility>
 #include <vector>

@@ -53,6 +53,18 @@ zunpo_add_test(tst_soundfiles tests/tst_soundfiles.cpp)
 target_compile_definitions(tst_soundfiles PRIVATE ZUNPO_SOUND_DIR="${CMAKE_BINARY_DIR}" ZUNPO_MAKESOUNDS="$<TARGET_FILE:makesounds>")
 add_dependencies(tst_soundfiles zunpo_sounds)
 
+# The code's shape: layers include only the layers below them, every C++ file is
+# as clang-format writes it, and the pictures pass their drawing's own check.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+find_program(ZUNPO_CLANG_FORMAT NAMES clang-format-14 clang-format REQUIRED)
+add_test(NAME layers COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/style/style.py
+    layers ${CMAKE_SOURCE_DIR})
+add_test(NAME format COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/style/style.py
+    format ${CMAKE_SOURCE_DIR} ${ZUNPO_CLANG_FORMAT})
+add_test(NAME pictures_drawn COMMAND ${Python3_EXECUTABLE}
+    ${CMAKE_SOURCE_DIR}/assets/pictures/draw.py --check)
+set_tests_properties(layers format pictures_drawn PROPERTIES LABELS style TIMEOUT 120)
+
 # Suites of their own: the game on a real X display, and faults and abuse.
 include(tests/e2e/e2e.cmake)
 include(tests/abuse/abuse.cmake)

@@ -1,9 +1,12 @@
 // Taking pieces: a click through the window on a raised piece of the target's kind
 // is a catch; anything else counts nothing.
+
+// Zunpo
 #include "kit/imagecontrol.h"
 #include "rules/catching.h"
 #include "support/gamefixture.h"
 
+// Qt
 #include <QPushButton>
 #include <QTest>
 

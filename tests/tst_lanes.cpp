@@ -1,9 +1,12 @@
 // The lane cycle: rest, four rises of 8 pixels, four falls, a new kind only as
 // the piece leaves its rest.
+
+// Zunpo
 #include "rules/gamestate.h"
 #include "rules/lanes.h"
 #include "support/scriptedrandom.h"
 
+// Qt
 #include <QTest>
 
 using namespace zunpo;

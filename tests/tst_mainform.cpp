@@ -1,8 +1,11 @@
 // The main window as a player meets it: where every control sits, which one a
 // click at a point reaches, and a whole timed game from START to the end.
+
+// Zunpo
 #include "kit/imagecontrol.h"
 #include "support/gamefixture.h"
 
+// Qt
 #include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>

@@ -1,7 +1,10 @@
 // The pictures built into the program: their sizes, the sixteen-colour palette,
 // the cover that must vanish into the field, and nine kinds that do not look alike.
+
+// Zunpo
 #include "kit/pictures.h"
 
+// Qt
 #include <QImage>
 #include <QSet>
 #include <QTest>

@@ -1,6 +1,9 @@
 // The plate row: one plate per catch, each full ten packed into a box at the left.
+
+// Zunpo
 #include "rules/platerow.h"
 
+// Qt
 #include <QTest>
 
 using namespace zunpo;

@@ -1,5 +1,7 @@
 // The score table in the settings store: where a new result goes, how stored
 // values read back, and that a refused write loses nothing and shows no lie.
+
+// Zunpo
 #include "kit/programend.h"
 #include "rules/gamestate.h"
 #include "rules/scoretable.h"
@@ -7,6 +9,7 @@
 #include "support/recordingsound.h"
 #include "support/scorefiles.h"
 
+// Qt
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>

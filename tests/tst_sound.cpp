@@ -1,5 +1,7 @@
 // The sound layer: which files become clips and how, the cache, the bell
 // fallback, and a game that stays quick with no sound server, or a frozen one.
+
+// Zunpo
 #include "sound/alertbell.h"
 #include "sound/clipcache.h"
 #include "sound/clipplayer.h"
@@ -9,6 +11,7 @@
 #include "sound/pulsesink.h"
 #include "support/builtsounds.h"
 
+// Qt
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -17,17 +20,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
-
+// system
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <random>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace zunpo;
 

@@ -3,13 +3,18 @@
 // clipped, no pop at either end, the cues at one level with the click below
 // them, each with its own character, and the same bytes every time they are
 // made.
+
+// Zunpo
 #include "support/builtsounds.h"
+
+// Qt
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+// system
 #include <algorithm>
 #include <cmath>
 #include <complex>

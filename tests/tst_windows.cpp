@@ -1,8 +1,11 @@
 // The end of a game through the real windows: the name entry, the high-score
 // table it leads to, and the About window; how each is loaded, shown and unloaded.
+
+// Zunpo
 #include "kit/imagecontrol.h"
 #include "support/gamefixture.h"
 
+// Qt
 #include <QFile>
 #include <QFontInfo>
 #include <QLabel>

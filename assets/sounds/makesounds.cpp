@@ -2,6 +2,7 @@
 // 16-bit mono WAV files at 44100 Hz. Every sample comes from the code below
 // (the noise from a fixed seed), so each build writes the same bytes.
 
+// system
 #include <algorithm>
 #include <cmath>
 #include <cstdint>

@@ -1,8 +1,11 @@
 // The game's timer when its handlers misbehave: a handler that blocks in a loop
 // of its own (as the name entry does at the end of a game), one that stops or
 // restarts its own timer, and enabling, disabling and firing in any order.
+
+// Zunpo
 #include "kit/gametimer.h"
 
+// Qt
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTest>
@@ -24,6 +27,7 @@ class TestGameTimer : public QObject {
     Q_OBJECT
 private slots:
     void blockedHandlerIsNotEnteredAgain();
+    void handlerRestartingItsTimerInANestedLoopIsNotEnteredAgain();
     void handlerStopsOrRestartsItsTimer_data();
     void handlerStopsOrRestartsItsTimer();
     void enablingStartsTheIntervalThen();
@@ -45,6 +49,28 @@ void TestGameTimer::blockedHandlerIsNotEnteredAgain()
     QCOMPARE(deepest, 1);
     // The intervals missed meanwhile made no burst of ticks afterwards.
     QVERIFY2(ticks < 12, qPrintable(QString::number(ticks)));
+}
+
+void TestGameTimer::handlerRestartingItsTimerInANestedLoopIsNotEnteredAgain()
+{
+    // As a game that ends under its own countdown tick does: the tick stops the
+    // timer, opens a window whose loop runs, and START in it enables it again.
+    GameTimer timer(20);
+    int depth = 0, deepest = 0, ticks = 0;
+    QObject::connect(&timer, &GameTimer::tick, [&] {
+        ++ticks;
+        deepest = std::max(deepest, ++depth);
+        if (ticks == 1) {
+            timer.setEnabled(false);
+            QTimer::singleShot(10, [&] { timer.setEnabled(true); });
+            spin(300);
+        }
+        --depth;
+    });
+    timer.setEnabled(true);
+    QTRY_VERIFY_WITH_TIMEOUT(ticks >= 4, 10000);
+    QCOMPARE(deepest, 1);
+    QVERIFY(timer.isEnabled());
 }
 
 void TestGameTimer::handlerStopsOrRestartsItsTimer_data()

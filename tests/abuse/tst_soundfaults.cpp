@@ -3,13 +3,13 @@
 // SIGSTOP for seconds, files that are missing or not sounds at all, and a server
 // that takes long to reach. Whatever the server does, playsound returns at once;
 // once it answers again, the sounds are heard again at its null sink.
+
+// Zunpo
 #include "sound/desktopsound.h"
 #include "sound/sound.h"
 #include "support/gamefixture.h"
 
-#include <pulse/error.h>
-#include <pulse/simple.h>
-
+// Qt
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,10 +19,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+// system
 #include <atomic>
 #include <cmath>
 #include <csignal>
 #include <memory>
+#include <pulse/error.h>
+#include <pulse/simple.h>
 #include <sys/prctl.h>
 #include <thread>
 

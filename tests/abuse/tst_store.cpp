@@ -2,6 +2,8 @@
 // missing keys, values of a megabyte, a file that cannot be written, a full disk,
 // and the program killed while it writes. The game always starts, shows what it
 // can read, stores what it can, and never spoils what was stored before.
+
+// Zunpo
 #include "app/zunpo.h"
 #include "kit/programend.h"
 #include "rules/gamestate.h"
@@ -9,6 +11,7 @@
 #include "support/recordingsound.h"
 #include "support/scorefiles.h"
 
+// Qt
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,6 +24,7 @@
 #include <QTest>
 #include <QTimer>
 
+// system
 #include <csignal>
 #include <cstdio>
 #include <random>

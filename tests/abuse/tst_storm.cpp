@@ -5,10 +5,13 @@
 // single event the game must still hold together.
 //
 // The seed is printed; ZUNPO_STORM_SEED=N replays one storm.
+
+// Zunpo
 #include "kit/imagecontrol.h"
 #include "kit/programend.h"
 #include "support/gamefixture.h"
 
+// Qt
 #include <QApplication>
 #include <QEventLoop>
 #include <QFile>
@@ -18,6 +21,7 @@
 #include <QTimer>
 #include <QWindow>
 
+// system
 #include <array>
 #include <random>
 

@@ -6,11 +6,12 @@
 //   xprobe shot X Y W H       that part of the screen as a binary PPM on stdout
 //   xprobe close WINDOW       what a window manager's close box sends: a
 //                             WM_DELETE_WINDOW message to the window
+
+// system
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

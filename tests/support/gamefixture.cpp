@@ -1,5 +1,6 @@
 #include "support/gamefixture.h"
 
+// Qt
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPointer>

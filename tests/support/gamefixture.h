@@ -1,12 +1,15 @@
 #pragma once
 
+// Zunpo
 #include "app/zunpo.h"
 #include "kit/programend.h"
 #include "support/recordingsound.h"
 
+// Qt
 #include <QPoint>
 #include <QTemporaryDir>
 
+// system
 #include <memory>
 
 class QWidget;

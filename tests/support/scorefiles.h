@@ -1,8 +1,10 @@
 #pragma once
 
+// Zunpo
 #include "rules/gamestate.h"
 #include "scores/scorestore.h"
 
+// Qt
 #include <QByteArray>
 #include <QFile>
 #include <QList>
@@ -10,6 +12,7 @@
 #include <QString>
 #include <QtTest/qtestcase.h>
 
+// system
 #include <csignal>
 #include <sys/resource.h>
 

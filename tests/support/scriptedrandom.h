@@ -1,7 +1,9 @@
 #pragma once
 
+// Zunpo
 #include "rules/random.h"
 
+// Qt
 #include <QList>
 
 // Hands out the fractions it is given, in turn, then repeats the last one.
