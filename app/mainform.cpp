@@ -24,10 +24,7 @@ QWidget* makeBox(QWidget* parent, const QString& name, QRect geometry, const QCo
     auto* box = new QWidget(parent);
     box->setObjectName(name);
     box->setGeometry(geometry);
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Window, colour);
-    box->setPalette(palette);
-    box->setAutoFillBackground(true);
+    setColour(box, QPalette::Window, colour);
     return box;
 }
 
@@ -35,9 +32,7 @@ QLabel* makeCaption(QWidget* parent, const QString& name, const QString& text, Q
                     const QColor& textColour, const QFont& font)
 {
     QLabel* label = makeLabel(parent, name, text, geometry, font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, textColour);
-    label->setPalette(palette);
+    setColour(label, QPalette::WindowText, textColour);
     return label;
 }
 
@@ -94,10 +89,7 @@ MainForm::MainForm(QWidget* parent)
     // The client area's corner goes here once; the program never moves the window again.
     setGeometry(152, 201, ClientWidth, ClientHeight);
     setFixedSize(ClientWidth, ClientHeight);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, WindowColour);
-    setPalette(palette);
-    setAutoFillBackground(true);
+    setColour(this, QPalette::Window, WindowColour);
 
     buildSources();
     buildCaptions();
@@ -137,10 +129,7 @@ void MainForm::buildCaptions()
     m_timebox = makeCaption(picture5, QStringLiteral("timebox"), QString(), QRect(0, 0, 33, 25),
                             QColor(255, 255, 0), fonts::gothic(20.25));
     m_timebox->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    QPalette palette = m_timebox->palette();
-    palette.setColor(QPalette::Window, Qt::black);
-    m_timebox->setPalette(palette);
-    m_timebox->setAutoFillBackground(true);
+    setColour(m_timebox, QPalette::Window, Qt::black);
 
     makeImage(this, QStringLiteral("Image4"), QRect(275, 0, 64, 64), pictures::logo());
 }

@@ -18,11 +18,17 @@ QLabel* makeFilledLabel(QWidget* parent, const QString& name, const QString& tex
                         const QFont& font, const QColor& background)
 {
     QLabel* label = makeLabel(parent, name, text, geometry, font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::Window, background);
-    label->setPalette(palette);
-    label->setAutoFillBackground(true);
+    setColour(label, QPalette::Window, background);
     return label;
+}
+
+void setColour(QWidget* control, QPalette::ColorRole role, const QColor& colour)
+{
+    QPalette palette = control->palette();
+    palette.setColor(role, colour);
+    control->setPalette(palette);
+    if (role == QPalette::Window)
+        control->setAutoFillBackground(true);
 }
 
 } // namespace zunpo
