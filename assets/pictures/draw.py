@@ -6,7 +6,8 @@ and this script writes them out as XPM files that the build embeds.
 
     python3 draw.py           write every .xpm next to this script
     python3 draw.py --check   make sure the .xpm files are up to date, have
-                              the right sizes and use only the 16 colours
+                              the right sizes, use only the 16 colours, and
+                              that no piece is more than a third near black
 
 Standard library only.
 """
