@@ -100,9 +100,9 @@ QString helpText()
     return QStringLiteral(
                "Usage: %1 [--help | --version] [QT-OPTION]...\n"
                "\n"
-               "%2, a %3. Nine pieces of sushi rise and sink in a field of\n"
-               "holes; click the raised ones that match the TARGET before the minute\n"
-               "runs out. The three best results are kept in a table.\n"
+               "%2, a %3. Nine pieces of sushi rise and sink in\n"
+               "a field of holes; click the raised ones that match the TARGET before\n"
+               "the minute runs out. The three best results are kept in a table.\n"
                "\n"
                "Options:\n"
                "  -h, --help     print this help and exit\n"
