@@ -6,6 +6,9 @@
 #   share/applications, share/metainfo    desktop entry and AppStream metadata
 #   share/icons/hicolor/NxN/apps          the shrimp, scaled by whole pixels
 
+# share/man/man6/zunpo.6.gz: the manual page, made at build time from the identity.
+include(data/manpage.cmake)
+install(FILES ${ZUNPO_MANPAGE} DESTINATION share/man/man6)
 
 set(ZUNPO_ICON_SIZES 16 22 24 32 48 64 128)
 

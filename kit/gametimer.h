@@ -11,8 +11,8 @@ namespace zunpo {
 // A timer with an interval and an enabled flag. Enabling starts the interval
 // from that moment; the game's rhythm rests on it, so it is always precise:
 // its ticks come from a kernel timer (timerfd) on a fixed grid, where Qt's own
-// timers round every wait up to a whole millisecond. A tick whose handler is still running (in a modal window, say) does not
-// come again until the handler returns.
+// timers round every wait up to a whole millisecond. A tick whose handler is still running (in a
+// modal window, say) does not come again until the handler returns.
 class GameTimer : public QObject {
     Q_OBJECT
 public:

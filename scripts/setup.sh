@@ -6,7 +6,7 @@ set -euo pipefail
 build_packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-qpa-plugins libgl-dev
-  libpulse-dev libsndfile1-dev libcanberra-dev
+  libpulse-dev libsndfile1-dev libcanberra-dev libxcb1-dev
 )
 run_packages=(
   libcanberra-pulse sound-theme-freedesktop
@@ -16,7 +16,7 @@ test_packages=(
   xvfb xdotool x11-utils imagemagick
   pulseaudio pulseaudio-utils sox openbox
   python3 libx11-dev libxfixes-dev clang-format
-  desktop-file-utils appstream dpkg-dev fakeroot
+  desktop-file-utils appstream dpkg-dev fakeroot man-db
 )
 # Only the benchmark (./bench/run) needs these: the instruction counter, a
 # PipeWire server to measure sound against, and XTest for real clicks.

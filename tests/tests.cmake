@@ -49,6 +49,8 @@ zunpo_add_test(tst_pictures tests/tst_pictures.cpp)
 zunpo_add_test(tst_sound tests/tst_sound.cpp)
 target_compile_definitions(tst_sound PRIVATE ZUNPO_SOUND_DIR="${CMAKE_BINARY_DIR}")
 add_dependencies(tst_sound zunpo_sounds)
+# The command line needs no window at all.
+zunpo_add_test(tst_commandline tests/tst_commandline.cpp)
 zunpo_add_test(tst_soundfiles tests/tst_soundfiles.cpp)
 target_compile_definitions(tst_soundfiles PRIVATE ZUNPO_SOUND_DIR="${CMAKE_BINARY_DIR}" ZUNPO_MAKESOUNDS="$<TARGET_FILE:makesounds>")
 add_dependencies(tst_soundfiles zunpo_sounds)

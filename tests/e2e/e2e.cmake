@@ -68,3 +68,13 @@ add_test(NAME deb_package COMMAND ${Python3_EXECUTABLE} ${ZUNPO_E2E_DIR}/packagi
     deb ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/e2e-deb)
 set_tests_properties(deb_package PROPERTIES LABELS install TIMEOUT 600
     ENVIRONMENT "${ZUNPO_PACKAGING_ENV}" RESOURCE_LOCK zunpo_install)
+
+# The command line and the start without a display, run as a shell runs them;
+# then the manual page as built and as installed.
+add_test(NAME e2e_cmdline COMMAND ${Python3_EXECUTABLE} ${ZUNPO_E2E_DIR}/cmdline.py
+    start $<TARGET_FILE:zunpo> ${PROJECT_VERSION} ${ZUNPO_E2E_ARTIFACTS}/cmdline)
+set_tests_properties(e2e_cmdline PROPERTIES LABELS e2e TIMEOUT 120)
+add_test(NAME manpage COMMAND ${Python3_EXECUTABLE} ${ZUNPO_E2E_DIR}/cmdline.py
+    manpage ${CMAKE_BINARY_DIR} ${ZUNPO_INSTALL_TEST_PREFIX} ${ZUNPO_E2E_ARTIFACTS}/manpage)
+set_tests_properties(manpage PROPERTIES LABELS install TIMEOUT 120
+    FIXTURES_REQUIRED zunpo_installed)

@@ -1,0 +1,198 @@
+#!/usr/bin/env python3
+"""The program's command line and its start without a display, run as a shell
+runs it, and its manual page:
+
+    cmdline.py start PROGRAM VERSION ARTIFACTS   options, statuses and the one-line answers
+    cmdline.py manpage BUILD PREFIX ARTIFACTS    zunpo.6.gz as built and as installed
+"""
+
+import gzip
+import os
+import signal
+import struct
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import harness  # noqa: E402
+from harness import check  # noqa: E402
+
+# Every run that should end does so at once; this only catches a hang.
+LIMIT = 30
+
+
+def base_env(session):
+    """No display of any kind, no sound server, no session bus, a home of its own."""
+    env = {
+        "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+        "HOME": session.private_dir("home"),
+        "XDG_CONFIG_HOME": session.private_dir("config"),
+        "XDG_RUNTIME_DIR": session.private_dir("run"),
+        "QT_QPA_PLATFORM": "",
+        "PULSE_SERVER": "unix:" + session.path("no-sound-server"),
+        "DBUS_SESSION_BUS_ADDRESS": "unix:path=" + session.path("no-session-bus"),
+    }
+    for name in ("LANG", "LC_ALL", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
+        if name in os.environ:
+            env[name] = os.environ[name]
+    return env
+
+
+def run(session, program, args, env, label):
+    result = subprocess.run([program] + args, env=env, stdin=subprocess.DEVNULL,
+                            capture_output=True, timeout=LIMIT)
+    out = result.stdout.decode("utf-8", "replace")
+    err = result.stderr.decode("utf-8", "replace")
+    session.log(f"{label}: zunpo {' '.join(args)} -> {result.returncode}, "
+                f"stdout {out[:60]!r}, stderr {err!r}")
+    return result.returncode, out, err
+
+
+def expect_one_line(err, label, *words):
+    lines = err.splitlines()
+    check(len(lines) == 1 and err.endswith("\n"),
+          f"{label}: standard error holds {len(lines)} lines, not one: {err!r}")
+    for word in words:
+        check(word in err, f"{label}: the line does not name {word!r}: {err!r}")
+
+
+def expect_no_display(session, program, args, env, label, *words):
+    status, out, err = run(session, program, args, env, label)
+    check(status == 1, f"{label}: status {status}, not 1 (134 is Qt's abort)")
+    check(out == "", f"{label}: printed on standard output: {out!r}")
+    expect_one_line(err, label, "zunpo: ", "graphical display", *words)
+    check("Reinstalling" not in err, f"{label}: Qt's own message came through")
+
+
+def write_xauthority(path, cookie):
+    """One MIT-MAGIC-COOKIE-1 entry for every display (the wildcard family)."""
+    def counted(data):
+        return struct.pack(">H", len(data)) + data
+    with open(path, "wb") as f:
+        f.write(struct.pack(">H", 0xFFFF) + counted(b"") + counted(b"")
+                + counted(b"MIT-MAGIC-COOKIE-1") + counted(cookie))
+
+
+def start_x(session, label, extra=()):
+    read_end, write_end = os.pipe()
+    process = session.spawn(label, ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
+                                    "-noreset", *extra],
+                            env=dict(os.environ), pass_fds=(write_end,))
+    os.close(write_end)
+    with os.fdopen(read_end, "rb") as pipe:
+        number = pipe.readline().strip()
+    check(number.isdigit(), f"Xvfb did not start: {session.child_log(label)[-500:]}")
+    return process, ":" + number.decode()
+
+
+def keeps_running(session, program, args, env, label, seconds=2.0):
+    """The game starts and is still there after a while; then it is ended."""
+    game = session.spawn(label, [program] + args, env=env)
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline and game.poll() is None:
+        time.sleep(0.05)
+    check(game.poll() is None, f"{label}: the game ended with status {game.returncode}: "
+          + session.child_log(label)[-800:])
+    session.stop(game, signal.SIGTERM)
+    session.log(f"{label}: the game ran and was ended")
+
+
+def start_checks(session, program, version):
+    env = base_env(session)
+
+    status, out, err = run(session, program, ["--help"], env, "help")
+    check(status == 0 and err == "", f"--help: status {status}, stderr {err!r}")
+    check(out.startswith("Usage: zunpo ") and "--version" in out and "zunpo.conf" in out,
+          f"--help printed {out!r}")
+
+    for args in (["--version"], ["-platform", "offscreen", "-reverse", "--version"]):
+        status, out, err = run(session, program, args, env, "version")
+        check(status == 0 and err == "", f"{args}: status {status}, stderr {err!r}")
+        check(out == f"zunpo {version}\n", f"{args} printed {out!r}, not 'zunpo {version}'")
+
+    for args, shown in ((["--foo"], "unknown option '--foo'"),
+                        (["-platform", "xcb", "bar"], "unexpected argument 'bar'"),
+                        (["-display"], "option '-display' needs a value")):
+        status, out, err = run(session, program, args, env, "refused")
+        check(status == 2, f"{args}: status {status}, not 2")
+        check(out == "", f"{args}: printed on standard output: {out!r}")
+        expect_one_line(err, str(args), shown, "zunpo --help")
+
+    expect_no_display(session, program, [], env, "no DISPLAY", "DISPLAY")
+    expect_no_display(session, program, [], dict(env, DISPLAY=":999"), "DISPLAY=:999", "':999'")
+    expect_no_display(session, program, ["-platform", "xcb"], dict(env, DISPLAY=":999"),
+                      "-platform xcb", "':999'")
+    expect_no_display(session, program, ["-display", ":998"], dict(env, DISPLAY=":999"),
+                      "-display over DISPLAY", "':998'")
+
+    # A server that wants a cookie the game does not have turns it away.
+    cookie_file = session.path("server-cookie")
+    write_xauthority(cookie_file, os.urandom(16))
+    _, locked = start_x(session, "xvfb-locked", ("-auth", cookie_file))
+    expect_no_display(session, program, [], dict(env, DISPLAY=locked,
+                                                 XAUTHORITY=session.path("no-cookies")),
+                      "refused", f"'{locked}'")
+
+    # Other platforms are Qt's to judge, and a display that opens is used.
+    keeps_running(session, program, ["-platform", "offscreen"], env, "offscreen")
+    _, display = start_x(session, "xvfb")
+    open_env = dict(env, DISPLAY=display)
+    del open_env["QT_QPA_PLATFORM"]
+    keeps_running(session, program, [], open_env, "on X")
+
+
+def manpage_checks(session, build, prefix):
+    built = os.path.join(build, "zunpo.6.gz")
+    with open(built, "rb") as f:
+        data = f.read()
+    check(data[:3] == b"\x1f\x8b\x08", "zunpo.6.gz is no gzip file")
+    check(data[3] & 0x08 == 0, "zunpo.6.gz keeps the file's name")
+    check(struct.unpack("<I", data[4:8])[0] == 0, "zunpo.6.gz keeps a time stamp")
+    text = gzip.decompress(data).decode("utf-8")
+    check(text.count(".TH ZUNPO 6 ") == 1, "the page is not in section 6")
+
+    env = dict(os.environ, LC_ALL="C.UTF-8", MANWIDTH="80", MANROFFSEQ="")
+    shown = subprocess.run(["man", "-l", built], env=env, capture_output=True, text=True,
+                           timeout=LIMIT)
+    check(shown.returncode == 0, f"man -l failed: {shown.stderr}")
+    for needed in ("NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "FILES", "ENVIRONMENT",
+                   "COPYRIGHT", "--help", "--version", "~/.config/zunpo/zunpo.conf",
+                   "[setting]", "XDG_CONFIG_HOME", "QT_QPA_PLATFORM", "QT_SCALE_FACTOR",
+                   "DISPLAY", "MIT", "Copyright (c) 2026 the Zunpo developers", "https://"):
+        check(needed in shown.stdout, f"the rendered page does not show {needed!r}")
+    check("@" not in shown.stdout, "a placeholder was left unfilled")
+    session.keep("zunpo.6.txt", shown.stdout.encode())
+
+    whatis = subprocess.run(["lexgrog", built], capture_output=True, text=True, timeout=LIMIT)
+    check(whatis.returncode == 0 and
+          whatis.stdout.strip().endswith('"zunpo - sushi-catching arcade game"'),
+          f"lexgrog reads {whatis.stdout!r} {whatis.stderr!r}")
+
+    # What lintian runs: any warning from groff fails.
+    warned = subprocess.run(["man", "--warnings", "-E", "UTF-8", "-l", "-Tutf8", "-Z", built],
+                            env=env, capture_output=True, text=True, timeout=LIMIT)
+    check(warned.returncode == 0 and warned.stderr == "", f"groff warns: {warned.stderr}")
+
+    installed = os.path.join(prefix, "share/man/man6/zunpo.6.gz")
+    check(os.path.isfile(installed) and not os.path.islink(installed),
+          "share/man/man6/zunpo.6.gz is not installed")
+    with open(installed, "rb") as f:
+        check(f.read() == data, "the installed page is not the built one")
+
+
+def main():
+    command, rest = sys.argv[1], sys.argv[2:]
+    if command == "start":
+        program, version, artifacts = rest
+        harness.run("cmdline", artifacts, lambda s: start_checks(s, program, version))
+    elif command == "manpage":
+        build, prefix, artifacts = rest
+        harness.run("manpage", artifacts, lambda s: manpage_checks(s, build, prefix))
+    else:
+        sys.exit(f"unknown command {command!r}")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,313 @@
+// The command line, read before any window exists: the game's own --help and
+// --version, Qt's options let through with their values, everything else refused
+// with one line and status 2.
+
+// Zunpo
+#include "app/commandline.h"
+#include "app/displaycheck.h"
+#include "app/identity.h"
+
+// Qt
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace zunpo;
+using Action = CommandLine::Action;
+
+Q_DECLARE_METATYPE(CommandLine::Action)
+
+namespace {
+QString refused(const QString& what)
+{
+    return QStringLiteral("zunpo: %1 (try 'zunpo --help')\n").arg(what);
+}
+} // namespace
+
+class TestCommandLine : public QObject {
+    Q_OBJECT
+
+private slots:
+    void decides_data();
+    void decides();
+    void qtValues_data();
+    void qtValues();
+    void refusalStaysOneShortLine_data();
+    void refusalStaysOneShortLine();
+    void versionNamesTheBuild();
+    void helpTellsTheOptionsAndTheScoreFile();
+    void platformForX_data();
+    void platformForX();
+};
+
+void TestCommandLine::decides_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<int>("status");
+    // Checked whole when not empty.
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("nothing starts the game") << QStringList{} << Action::Play << 0 << QString();
+    QTest::newRow("--help") << QStringList{"--help"} << Action::ShowHelp << 0 << helpText();
+    QTest::newRow("-h") << QStringList{"-h"} << Action::ShowHelp << 0 << helpText();
+    QTest::newRow("--version") << QStringList{"--version"} << Action::ShowVersion << 0 << QString();
+    QTest::newRow("help after Qt options")
+        << QStringList{"-platform", "offscreen", "-reverse", "--help"} << Action::ShowHelp << 0
+        << helpText();
+    QTest::newRow("help before a bad word")
+        << QStringList{"--help", "--bogus"} << Action::ShowHelp << 0 << helpText();
+
+    QTest::newRow("unknown long option")
+        << QStringList{"--foo"} << Action::Refuse << 2 << refused("unknown option '--foo'");
+    QTest::newRow("unknown short option")
+        << QStringList{"-x"} << Action::Refuse << 2 << refused("unknown option '-x'");
+    QTest::newRow("unknown option before help") << QStringList{"--foo", "--help"} << Action::Refuse
+                                                << 2 << refused("unknown option '--foo'");
+    QTest::newRow("unknown after good Qt options")
+        << QStringList{"-platform", "xcb", "-nosuch"} << Action::Refuse << 2
+        << refused("unknown option '-nosuch'");
+    QTest::newRow("stray word") << QStringList{"foo"} << Action::Refuse << 2
+                                << refused("unexpected argument 'foo'");
+    QTest::newRow("empty argument")
+        << QStringList{""} << Action::Refuse << 2 << refused("unexpected argument ''");
+    QTest::newRow("lone dash") << QStringList{"-"} << Action::Refuse << 2
+                               << refused("unexpected argument '-'");
+    QTest::newRow("help spelt single-dash long")
+        << QStringList{"-help"} << Action::Refuse << 2 << refused("unknown option '-help'");
+    QTest::newRow("our option with a value") << QStringList{"--version=2"} << Action::Refuse << 2
+                                             << refused("unknown option '--version=2'");
+
+    QTest::newRow("Qt flag") << QStringList{"-reverse"} << Action::Play << 0 << QString();
+    QTest::newRow("Qt flag with two dashes")
+        << QStringList{"--reverse"} << Action::Play << 0 << QString();
+    QTest::newRow("Qt option and value")
+        << QStringList{"-platform", "offscreen"} << Action::Play << 0 << QString();
+    QTest::newRow("value that looks like an option")
+        << QStringList{"-session", "--help"} << Action::Play << 0 << QString();
+    QTest::newRow("Qt option with no value") << QStringList{"-platform"} << Action::Refuse << 2
+                                             << refused("option '-platform' needs a value");
+    QTest::newRow("value missing after others")
+        << QStringList{"-reverse", "--display"} << Action::Refuse << 2
+        << refused("option '--display' needs a value");
+    QTest::newRow("Qt's -NAME=VALUE")
+        << QStringList{"-style=Fusion", "--stylesheet=a.qss", "-qmljsdebugger=port:1"}
+        << Action::Play << 0 << QString();
+    QTest::newRow("empty -style=") << QStringList{"-style="} << Action::Play << 0 << QString();
+    QTest::newRow("-NAME=VALUE Qt does not read")
+        << QStringList{"-platform=offscreen"} << Action::Refuse << 2
+        << refused("unknown option '-platform=offscreen'");
+    QTest::newRow("every kind of Qt option") << QStringList{"-platform",
+                                                            "offscreen",
+                                                            "-platformtheme",
+                                                            "gtk3",
+                                                            "-plugin",
+                                                            "evdevmouse",
+                                                            "-style",
+                                                            "Fusion",
+                                                            "-stylesheet",
+                                                            "a.qss",
+                                                            "-widgetcount",
+                                                            "-qwindowgeometry",
+                                                            "100x100+0+0",
+                                                            "-geometry",
+                                                            "1x1",
+                                                            "-qwindowtitle",
+                                                            "t",
+                                                            "-title",
+                                                            "t",
+                                                            "-qwindowicon",
+                                                            "i",
+                                                            "-icon",
+                                                            "i",
+                                                            "-session",
+                                                            "id_key",
+                                                            "-display",
+                                                            ":0",
+                                                            "-name",
+                                                            "zunpo",
+                                                            "-visual",
+                                                            "0x21",
+                                                            "-nograb",
+                                                            "-dograb",
+                                                            "-testability",
+                                                            "-platformpluginpath",
+                                                            "/nowhere",
+                                                            "-qmljsdebugger",
+                                                            "port:1"}
+                                             << Action::Play << 0 << QString();
+
+    QTest::newRow("end of options alone") << QStringList{"--"} << Action::Play << 0 << QString();
+    QTest::newRow("word after end of options")
+        << QStringList{"--", "foo"} << Action::Refuse << 2 << refused("unexpected argument 'foo'");
+    QTest::newRow("option after end of options") << QStringList{"--", "--help"} << Action::Refuse
+                                                 << 2 << refused("unexpected argument '--help'");
+    QTest::newRow("two ends of options")
+        << QStringList{"--", "--"} << Action::Refuse << 2 << refused("unexpected argument '--'");
+}
+
+void TestCommandLine::decides()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(Action, action);
+    QFETCH(int, status);
+    QFETCH(QString, text);
+
+    const CommandLine line = readCommandLine(arguments);
+    QCOMPARE(line.action, action);
+    QCOMPARE(line.exitStatus, status);
+    if (!text.isEmpty())
+        QCOMPARE(line.text, text);
+    if (action == Action::Play)
+        QVERIFY2(line.text.isEmpty(), qPrintable(line.text));
+}
+
+void TestCommandLine::qtValues_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    // "-" stands for "not given".
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QString>("display");
+
+    QTest::newRow("none") << QStringList{"-reverse"} << "-"
+                          << "-";
+    QTest::newRow("platform") << QStringList{"-platform", "offscreen:configfile=a.json"}
+                              << "offscreen:configfile=a.json"
+                              << "-";
+    QTest::newRow("display with two dashes") << QStringList{"--display", ":5.0"} << "-"
+                                             << ":5.0";
+    QTest::newRow("an empty display is given") << QStringList{"-display", ""} << "-"
+                                               << "";
+    QTest::newRow("the last one counts") << QStringList{"-platform", "xcb",       "-display", ":1",
+                                                        "-platform", "offscreen", "-display", ":2"}
+                                         << "offscreen"
+                                         << ":2";
+    QTest::newRow("a value is no option")
+        << QStringList{"-title", "-platform", "-display", "-platform"} << "-"
+        << "-platform";
+}
+
+void TestCommandLine::qtValues()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, platform);
+    QFETCH(QString, display);
+
+    const CommandLine line = readCommandLine(arguments);
+    QCOMPARE(line.action, Action::Play);
+    QCOMPARE(line.platform.value_or(QStringLiteral("-")), platform);
+    QCOMPARE(line.display.value_or(QStringLiteral("-")), display);
+}
+
+void TestCommandLine::refusalStaysOneShortLine_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("newline") << QStringLiteral("a\nb") << QStringLiteral("'a\\nb'");
+    QTest::newRow("tab and escape")
+        << QStringLiteral("--x\t\x1b[31m") << QStringLiteral("'--x\\t\\x1b[31m'");
+    QTest::newRow("carriage return") << QStringLiteral("-\r") << QStringLiteral("'-\\x0d'");
+    QTest::newRow("huge") << QString(100000, u'y') << QString(u'\'' + QString(80, u'y') + "...'");
+}
+
+void TestCommandLine::refusalStaysOneShortLine()
+{
+    QFETCH(QString, argument);
+    QFETCH(QString, shown);
+
+    const CommandLine line = readCommandLine(QStringList{argument});
+    QCOMPARE(line.action, Action::Refuse);
+    QVERIFY2(line.text.contains(shown), qPrintable(line.text));
+    QCOMPARE(line.text.count(u'\n'), 1);
+    QVERIFY(line.text.endsWith(u'\n'));
+    QVERIFY2(line.text.size() < 160, qPrintable(line.text));
+}
+
+void TestCommandLine::versionNamesTheBuild()
+{
+    const CommandLine line = readCommandLine(QStringList{"--version"});
+    QCOMPARE(line.text, QStringLiteral("zunpo %1\n").arg(QLatin1String(identity::version)));
+    QVERIFY2(QRegularExpression(QStringLiteral("^zunpo \\d+\\.\\d+\\.\\d+\\n$"))
+                 .match(line.text)
+                 .hasMatch(),
+             qPrintable(line.text));
+}
+
+void TestCommandLine::helpTellsTheOptionsAndTheScoreFile()
+{
+    const QString help = helpText();
+    QVERIFY(help.startsWith(QLatin1String("Usage: zunpo ")));
+    for (const char* needed :
+         {"--help", "--version", "-platform", "-display", "~/.config/zunpo/zunpo.conf",
+          "$XDG_CONFIG_HOME/zunpo/zunpo.conf", "[setting]", "https://"})
+        QVERIFY2(help.contains(QLatin1String(needed)), needed);
+    for (const QString& row : help.split(u'\n'))
+        QVERIFY2(row.size() <= 80, qPrintable(row));
+    QVERIFY(help.endsWith(u'\n'));
+}
+
+void TestCommandLine::platformForX_data()
+{
+    QTest::addColumn<QString>("option"); // "-" when not given
+    QTest::addColumn<QString>("variable");
+    QTest::addColumn<QString>("session");
+    QTest::addColumn<bool>("xAlone");
+
+    QTest::newRow("nothing chosen") << "-"
+                                    << ""
+                                    << "" << true;
+    QTest::newRow("nothing chosen, X session") << "-"
+                                               << ""
+                                               << "x11" << true;
+    QTest::newRow("nothing chosen, Wayland session") << "-"
+                                                     << ""
+                                                     << "wayland" << false;
+    QTest::newRow("xcb") << "-"
+                         << "xcb"
+                         << "" << true;
+    QTest::newRow("xcb with options") << "-"
+                                      << "xcb:foo=bar"
+                                      << "" << true;
+    QTest::newRow("xcb in a Wayland session") << "-"
+                                              << "xcb"
+                                              << "wayland" << true;
+    QTest::newRow("offscreen") << "-"
+                               << "offscreen"
+                               << "" << false;
+    QTest::newRow("offscreen with a file") << "-"
+                                           << "offscreen:configfile=a.json"
+                                           << "" << false;
+    QTest::newRow("wayland") << "-"
+                             << "wayland"
+                             << "" << false;
+    QTest::newRow("a list to try in turn") << "-"
+                                           << "xcb;offscreen"
+                                           << "" << false;
+    QTest::newRow("option over variable") << "offscreen"
+                                          << "xcb"
+                                          << "" << false;
+    QTest::newRow("option xcb over variable") << "xcb"
+                                              << "offscreen"
+                                              << "" << true;
+    QTest::newRow("option xcb in a Wayland session") << "xcb"
+                                                     << ""
+                                                     << "wayland" << true;
+    QTest::newRow("option names a plugin like xcb") << "xcbfoo"
+                                                    << ""
+                                                    << "" << false;
+}
+
+void TestCommandLine::platformForX()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, variable);
+    QFETCH(QString, session);
+    QFETCH(bool, xAlone);
+
+    const std::optional<QString> given =
+        option == QLatin1String("-") ? std::nullopt : std::optional<QString>(option);
+    QCOMPARE(runsOnXAlone(given, PlatformChoice{variable, session}), xAlone);
+}
+
+QTEST_APPLESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"
