@@ -1,5 +1,6 @@
 #include "form.h"
 
+#include "app/commandbutton.h"
 #include "app/programend.h"
 #include "app/setpos.h"
 
@@ -33,11 +34,9 @@ void Form::setpos()
 
 QPushButton* Form::addButton(const QString& objectName, const QString& caption, QRect geometry)
 {
-    auto* button = new QPushButton(caption, this);
+    auto* button = new CommandButton(caption, this);
     button->setObjectName(objectName);
     button->setGeometry(geometry);
-    button->setAutoDefault(false);
-    button->setDefault(false);
     return button;
 }
 

@@ -10,6 +10,7 @@ target_sources(zunpo_core PRIVATE
     app/pictures.h app/pictures.cpp
     app/fonts.h app/fonts.cpp
     app/captions.h app/captions.cpp
+    app/commandbutton.h app/commandbutton.cpp
     app/gamecontrol.h app/gamecontrol.cpp
     app/mainform.h app/mainform.cpp
     app/zunpo.h app/zunpo.cpp
