@@ -26,8 +26,7 @@ AboutForm::AboutForm(const ProgramEnd& end) : Form(QStringLiteral("ABOUT"), QSiz
         image->setPicture(shrimp);
     }
     makeLabel(this, QStringLiteral("Label1"), QStringLiteral("Zunpo"), QRect(48, 16, 105, 25),
-              fonts::rounded(18))
-        ->setAlignment(Qt::AlignCenter);
+              fonts::rounded(18));
     const QColor lightGrey(192, 192, 192);
     // A size down from the other windows' captions, so that the date fits its line.
     const QFont plain = fonts::gothic(8.25, false);

@@ -2,14 +2,17 @@
 
 // Zunpo
 #include "kit/captions.h"
+#include "kit/commandbutton.h"
 #include "kit/fonts.h"
 #include "kit/imagecontrol.h"
 #include "kit/pictures.h"
+#include "kit/setpos.h"
 
 // Qt
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QWindow>
 
 namespace zunpo {
 
@@ -86,9 +89,10 @@ MainForm::MainForm(QWidget* parent)
     setObjectName(QStringLiteral("mainform"));
     setWindowTitle(QStringLiteral("Zunpo"));
     setWindowIcon(pictures::windowIcon());
-    // The client area's corner goes here once; the program never moves the window again.
-    setGeometry(152, 201, ClientWidth, ClientHeight);
     setFixedSize(ClientWidth, ClientHeight);
+    // The client area's corner goes here once, or as near as keeps the window on
+    // a screen too small for it; the program never moves the window again.
+    placeOnScreen(*this, ClientCorner);
     setColour(this, QPalette::Window, WindowColour);
 
     buildSources();
@@ -138,12 +142,13 @@ void MainForm::buildButtons()
 {
     const char* names[] = {nullptr, "START", "HIGH SCORE", "END", "ABOUT"};
     const int tops[] = {0, 72, 88, 120, 104};
-    for (int number = 1; number <= 4; ++number) {
-        auto* button = new QPushButton(QLatin1String(names[number]), this);
+    // Made from the top down, so that Tab goes through them in the order the
+    // screen shows: END is not the key after HIGH SCORE.
+    for (int number : {1, 2, 4, 3}) {
+        auto* button = new CommandButton(QLatin1String(names[number]), this);
         button->setObjectName(QStringLiteral("Command%1").arg(number));
         button->setGeometry(160, tops[number], 177, 17);
         button->setFont(fonts::gothic(9, false));
-        button->setAutoDefault(false);
         m_command[number] = button;
     }
     connect(m_command[1], &QPushButton::clicked, this, &MainForm::startClicked);
@@ -241,6 +246,26 @@ QPixmap MainForm::pictureOf(Pic pic) const
     if (pic.kind() >= 1 && pic.kind() <= 9)
         return m_neta[pic.kind()]->picture();
     return QPixmap();
+}
+
+void MainForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_framed && windowHandle())
+        windowHandle()->installEventFilter(this);
+}
+
+bool MainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // A window manager's frame is known only once the window is on the screen:
+    // fit the window again, once, by its real outer size.
+    if (!m_framed && watched == windowHandle() && event->type() == QEvent::Expose &&
+        !windowHandle()->frameMargins().isNull()) {
+        m_framed = true;
+        watched->removeEventFilter(this);
+        placeOnScreen(*this, ClientCorner);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void MainForm::closeEvent(QCloseEvent* event)

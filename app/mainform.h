@@ -25,6 +25,7 @@ class MainForm : public QWidget {
 public:
     static constexpr int ClientWidth = 344;
     static constexpr int ClientHeight = 176;
+    static constexpr QPoint ClientCorner{152, 201};
 
     explicit MainForm(QWidget* parent = nullptr);
 
@@ -54,6 +55,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildCaptions();
@@ -72,6 +75,7 @@ private:
     std::array<ImageControl*, 10> m_neta{};  // [1..9]
     std::array<ImageControl*, 21> m_schip{}; // [1..20]
     std::array<QPushButton*, 5> m_command{}; // [1..4]
+    bool m_framed = false;
 };
 
 } // namespace zunpo

@@ -1,6 +1,7 @@
 #include "kit/form.h"
 
 // Zunpo
+#include "kit/commandbutton.h"
 #include "kit/programend.h"
 #include "kit/setpos.h"
 
@@ -36,11 +37,9 @@ void Form::setpos()
 
 QPushButton* Form::addOkButton(const QString& objectName, QRect geometry)
 {
-    auto* button = new QPushButton(QStringLiteral("OK"), this);
+    auto* button = new CommandButton(QStringLiteral("OK"), this);
     button->setObjectName(objectName);
     button->setGeometry(geometry);
-    button->setAutoDefault(false);
-    button->setDefault(false);
     connect(button, &QPushButton::clicked, this, &Form::okClicked);
     return button;
 }
@@ -73,8 +72,13 @@ void Form::moveEvent(QMoveEvent* event)
     QDialog::moveEvent(event);
     // A window manager adds its frame only once the window is mapped: centre
     // again by the real outer size the first time it differs from the one used.
-    if (m_centred && isVisible() && windowHandle() &&
-        windowHandle()->frameMargins() != m_marginsUsed)
+    // Right after a window shows again, before the window manager has framed it
+    // anew, Qt may read no frame at all: centring by that would leave the window
+    // half a title bar too high for good.
+    if (!m_centred || !isVisible() || !windowHandle())
+        return;
+    const QMargins margins = windowHandle()->frameMargins();
+    if (!margins.isNull() && margins != m_marginsUsed)
         setpos();
 }
 

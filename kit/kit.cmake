@@ -11,6 +11,7 @@ add_library(zunpo_kit STATIC
     kit/pictures.h kit/pictures.cpp
     kit/fonts.h kit/fonts.cpp
     kit/captions.h kit/captions.cpp
+    kit/commandbutton.h kit/commandbutton.cpp
     kit/firstpaint.h kit/firstpaint.cpp
     assets/pictures/pictures.qrc
 )

@@ -7,6 +7,7 @@
 #include <QWindow>
 
 // system
+#include <algorithm>
 #include <cmath>
 
 namespace zunpo {
@@ -17,6 +18,28 @@ QMargins marginsOfShown(const QWidget& window)
     if (!window.isVisible() || !window.windowHandle())
         return {};
     return window.windowHandle()->frameMargins();
+}
+
+const QScreen& screenOf(const QWidget& window)
+{
+    return window.screen() ? *window.screen() : *QGuiApplication::primaryScreen();
+}
+
+// Always by the client area's place. move() would place the frame, but Qt
+// keeps that reading only until the window manager reports a move of its
+// own (a drag, say): the next move() then hands the frame's corner over as
+// the client's, and the window shows a title bar's height too high.
+void putClientAt(QWidget& window, QPoint client)
+{
+    window.setGeometry(QRect(client, window.size()));
+}
+
+// One side: the frame's start, kept where it lies on the screen, else pulled in.
+int fitSide(int start, int length, int screenStart, int screenLength)
+{
+    if (length >= screenLength)
+        return screenStart;
+    return std::clamp(start, screenStart, screenStart + screenLength - length);
 }
 } // namespace
 
@@ -34,16 +57,35 @@ QMargins frameMarginsOf(const QWidget& window)
 
 QMargins centreOnScreen(QWidget& window)
 {
-    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-    const QRect area = screen->geometry();
+    const QRect area = screenOf(window).geometry();
     const QMargins margins = frameMarginsOf(window);
     const double outerWidth = window.width() + margins.left() + margins.right();
     const double outerHeight = window.height() + margins.top() + margins.bottom();
     const double left = area.width() / 2.0 - outerWidth / 2.0;
     const double top = area.height() / 2.0 - outerHeight / 2.0;
-    // move() places the outer frame of a top-level window.
-    window.move(area.left() + static_cast<int>(std::lround(left)),
-                area.top() + static_cast<int>(std::lround(top)));
+    const QPoint outer(area.left() + static_cast<int>(std::lround(left)),
+                       area.top() + static_cast<int>(std::lround(top)));
+    putClientAt(window, outer + QPoint(margins.left(), margins.top()));
+    return margins;
+}
+
+QPoint fitOnScreen(const QRect& screen, QSize clientSize, const QMargins& frame,
+                   QPoint wantedClient)
+{
+    const int outerWidth = clientSize.width() + frame.left() + frame.right();
+    const int outerHeight = clientSize.height() + frame.top() + frame.bottom();
+    const int left =
+        fitSide(wantedClient.x() - frame.left(), outerWidth, screen.left(), screen.width());
+    const int top =
+        fitSide(wantedClient.y() - frame.top(), outerHeight, screen.top(), screen.height());
+    return {left + frame.left(), top + frame.top()};
+}
+
+QMargins placeOnScreen(QWidget& window, QPoint wantedClient)
+{
+    const QMargins margins = frameMarginsOf(window);
+    putClientAt(window, fitOnScreen(screenOf(window).availableGeometry(), window.size(), margins,
+                                    wantedClient));
     return margins;
 }
 

@@ -2,6 +2,9 @@
 
 // Qt
 #include <QMargins>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 
 class QWidget;
 
@@ -14,5 +17,17 @@ QMargins frameMarginsOf(const QWidget& window);
 // Moves a top-level window so that its outer rectangle, frame included, is
 // centred on the screen. Returns the frame margins it reckoned with.
 QMargins centreOnScreen(QWidget& window);
+
+// Where a window's client area goes so that its outer rectangle (client size
+// plus frame) lies on the screen: at the wanted place where it fits there,
+// else moved along each side just far enough; along a side longer than the
+// screen, the frame starts at the screen's edge.
+QPoint fitOnScreen(const QRect& screen, QSize clientSize, const QMargins& frame,
+                   QPoint wantedClient);
+
+// Places a top-level window's client area at a point, or as near it as keeps
+// the whole window on its screen's available area. Returns the frame margins
+// it reckoned with.
+QMargins placeOnScreen(QWidget& window, QPoint wantedClient);
 
 } // namespace zunpo

@@ -3,6 +3,7 @@
 
 // Zunpo
 #include "kit/imagecontrol.h"
+#include "kit/setpos.h"
 #include "support/gamefixture.h"
 
 // Qt
@@ -20,6 +21,8 @@ private slots:
     void window();
     void controls_data();
     void controls();
+    void fitOnScreen_data();
+    void fitOnScreen();
     void clickReaches_data();
     void clickReaches();
     void startRunsItsStepsInOrder();
@@ -97,6 +100,47 @@ void TestMainForm::controls()
     auto* control = f.mainform().findChild<QWidget*>(name);
     QVERIFY2(control, qPrintable(name));
     QCOMPARE(control->geometry(), geometry);
+}
+
+void TestMainForm::fitOnScreen_data()
+{
+    QTest::addColumn<QRect>("screen"); // available area, logical pixels
+    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<QPoint>("client"); // where the client area's corner goes
+
+    const QMargins none;
+    const QMargins openbox(1, 20, 1, 1);
+    QTest::newRow("fits: kept") << QRect(0, 0, 1024, 768) << none << QPoint(152, 201);
+    QTest::newRow("fits with its frame: kept")
+        << QRect(0, 0, 1024, 768) << openbox << QPoint(152, 201);
+    QTest::newRow("fits to the pixel: kept") << QRect(0, 0, 496, 377) << none << QPoint(152, 201);
+    QTest::newRow("one short at the right") << QRect(0, 0, 495, 377) << none << QPoint(151, 201);
+    QTest::newRow("one short at the bottom") << QRect(0, 0, 496, 376) << none << QPoint(152, 200);
+    QTest::newRow("frame's right edge one short")
+        << QRect(0, 0, 496, 378) << openbox << QPoint(151, 201);
+    QTest::newRow("320x240: too narrow, at the left; up to the bottom")
+        << QRect(0, 0, 320, 240) << none << QPoint(0, 64);
+    QTest::newRow("320x240 framed: the frame on the screen")
+        << QRect(0, 0, 320, 240) << openbox << QPoint(1, 63);
+    QTest::newRow("1024x768 at scale 3 (341x256)")
+        << QRect(0, 0, 341, 256) << none << QPoint(0, 80);
+    QTest::newRow("too small both ways: top-left on top-left")
+        << QRect(0, 0, 200, 100) << openbox << QPoint(1, 20);
+    QTest::newRow("exactly the window's size") << QRect(0, 0, 344, 176) << none << QPoint(0, 0);
+    QTest::newRow("panel at the top pushes it down")
+        << QRect(0, 210, 1024, 558) << none << QPoint(152, 210);
+    QTest::newRow("second screen to the right: pulled onto it")
+        << QRect(1024, 0, 800, 600) << none << QPoint(1024, 201);
+    QTest::newRow("second screen, too narrow: at its own left edge")
+        << QRect(1024, 0, 320, 240) << openbox << QPoint(1025, 63);
+}
+
+void TestMainForm::fitOnScreen()
+{
+    QFETCH(QRect, screen);
+    QFETCH(QMargins, frame);
+    QFETCH(QPoint, client);
+    QCOMPARE(zunpo::fitOnScreen(screen, QSize(344, 176), frame, QPoint(152, 201)), client);
 }
 
 void TestMainForm::clickReaches_data()

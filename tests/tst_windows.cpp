@@ -6,6 +6,7 @@
 #include "support/gamefixture.h"
 
 // Qt
+#include <QApplication>
 #include <QFile>
 #include <QFontInfo>
 #include <QLabel>
@@ -79,6 +80,12 @@ private slots:
     void timersTickUnderModalWindows();
     void aboutWindow();
     void captionsFitTheirLabels();
+    void tabGoesInScreenOrder_data();
+    void tabGoesInScreenOrder();
+    void tabTabSpaceFromStartOpensAbout();
+    void focusedButtonShowsItsFrame();
+    void labelAlignment_data();
+    void labelAlignment();
 };
 
 void TestWindows::startupLoadsTableWithoutShowingIt()
@@ -395,6 +402,167 @@ void TestWindows::captionsFitTheirLabels()
                                     .arg(label->width())));
         }
     }
+}
+
+namespace {
+// The control with the focus now, then after each of so many presses of Tab.
+QStringList focusWalk(int tabs)
+{
+    QStringList seen;
+    for (int i = 0;; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        seen << (focus ? focus->objectName() : QStringLiteral("(none)"));
+        if (i == tabs || !focus)
+            return seen;
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+}
+} // namespace
+
+void TestWindows::tabGoesInScreenOrder_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("inGame");
+    QTest::addColumn<QString>("typed"); // into the name entry's text box first
+    QTest::addColumn<QStringList>("walk");
+
+    QTest::newRow("main window: START, HIGH SCORE, ABOUT, END and round")
+        << "mainform" << false << ""
+        << QStringList{"Command1", "Command2", "Command4", "Command3", "Command1"};
+    QTest::newRow("main window in a game: START is out of the round")
+        << "mainform" << true << "" << QStringList{"Command2", "Command4", "Command3", "Command2"};
+    QTest::newRow("high scores: OK alone")
+        << "highform" << false << "" << QStringList{"Command1", "Command1"};
+    QTest::newRow("name entry, empty: the text box alone (OK is disabled)")
+        << "nameinform" << false << "" << QStringList{"Text1", "Text1"};
+    QTest::newRow("name entry with a name: text box, then OK")
+        << "nameinform" << false << "Kei" << QStringList{"Text1", "command1", "Text1"};
+    QTest::newRow("about: OK alone")
+        << "aboutform" << false << "" << QStringList{"Command1", "Command1"};
+}
+
+void TestWindows::tabGoesInScreenOrder()
+{
+    QFETCH(QString, window);
+    QFETCH(bool, inGame);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, walk);
+    GameFixture f;
+    f.showMain();
+    f.mainform().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.mainform()));
+    if (inGame)
+        f.startGame();
+    const int tabs = int(walk.size()) - 1;
+    if (window == QLatin1String("mainform")) {
+        QCOMPARE(focusWalk(tabs), walk);
+        return;
+    }
+    QStringList seen;
+    f.onModal(window, [&](QWidget* shown) {
+        if (auto* entry = qobject_cast<NameInForm*>(shown))
+            QTest::keyClicks(entry->text1(), typed);
+        seen = focusWalk(tabs);
+        shown->close();
+    });
+    if (window == QLatin1String("nameinform"))
+        endGameWith(f, 1);
+    else
+        f.mainform().command(window == QLatin1String("highform") ? 2 : 4)->click();
+    QCOMPARE(f.modalMisses, 0);
+    QCOMPARE(seen, walk);
+}
+
+void TestWindows::tabTabSpaceFromStartOpensAbout()
+{
+    // Once the keys that ended the program in the middle of a game.
+    GameFixture f;
+    f.showMain();
+    f.mainform().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.mainform()));
+    QCOMPARE(QApplication::focusWidget(), f.mainform().command(1));
+    bool opened = false;
+    f.onModal(QStringLiteral("aboutform"), [&](QWidget* about) {
+        opened = true;
+        about->close();
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(opened);
+    QCOMPARE(f.end.count, 0);
+}
+
+void TestWindows::focusedButtonShowsItsFrame()
+{
+    GameFixture f;
+    f.showMain();
+    f.mainform().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.mainform()));
+    QPushButton* high = f.mainform().command(2);
+    const QImage before = high->grab().toImage();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(high->hasFocus());
+    const QImage focused = high->grab().toImage();
+    // The dotted frame two pixels in from the edge: every other pixel of its top
+    // row darker than the face it is drawn on, clear of the caption.
+    auto dots = [](const QImage& shown, const QImage& plain) {
+        int dark = 0;
+        for (int x = 4; x < 30; ++x)
+            dark += qGray(shown.pixel(x, 2)) + 60 < qGray(plain.pixel(x, 2));
+        return dark;
+    };
+    QCOMPARE(dots(focused, before), 13);
+    // START, which lost the focus, shows none.
+    QPushButton* start = f.mainform().command(1);
+    QVERIFY(!start->hasFocus());
+    QCOMPARE(dots(start->grab().toImage(), before), 0);
+}
+
+void TestWindows::labelAlignment_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("alignment");
+
+    const int plain = int(QLabel().alignment()); // the toolkit's own: left, centred upright
+    const int right = int(Qt::AlignRight | Qt::AlignVCenter);
+    QTest::newRow("About title") << "aboutform"
+                                 << "Label1" << plain;
+    QTest::newRow("About author") << "aboutform"
+                                  << "Label3" << plain;
+    QTest::newRow("high scores: heading") << "highform"
+                                          << "Label5" << plain;
+    QTest::newRow("high scores: rank") << "highform"
+                                       << "Label1" << plain;
+    QTest::newRow("high scores: a name") << "highform"
+                                         << "pname(1)" << right;
+    QTest::newRow("high scores: a score") << "highform"
+                                          << "pscore(3)" << right;
+    QTest::newRow("name entry: prompt") << "nameinform"
+                                        << "Label1" << plain;
+    QTest::newRow("main window: TARGET") << "mainform"
+                                         << "Label2" << plain;
+    QTest::newRow("main window: time box") << "mainform"
+                                           << "timebox" << int(Qt::AlignRight | Qt::AlignTop);
+}
+
+void TestWindows::labelAlignment()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, label);
+    QFETCH(int, alignment);
+    GameFixture f;
+    QWidget* windows[] = {&f.mainform(), &f.game().highScores().highform(),
+                          &f.game().handOff().nameinform(), &f.game().about().aboutform()};
+    QWidget* owner = nullptr;
+    for (QWidget* w : windows)
+        if (w->objectName() == window)
+            owner = w;
+    QVERIFY(owner);
+    auto* found = owner->findChild<QLabel*>(label);
+    QVERIFY2(found, qPrintable(label));
+    QCOMPARE(int(found->alignment()), alignment);
 }
 
 QTEST_MAIN(TestWindows)

@@ -46,6 +46,10 @@ zunpo_add_e2e(e2e_game game)
 zunpo_add_e2e(e2e_sound sound)
 zunpo_add_e2e(e2e_hidpi_2 hidpi --scale 2)
 zunpo_add_e2e(e2e_hidpi_1.5 hidpi --scale 1.5)
+zunpo_add_e2e(e2e_moved_windows moved-windows)
+zunpo_add_e2e(e2e_keyboard keyboard)
+zunpo_add_e2e(e2e_small_screen small-screen)
+zunpo_add_e2e(e2e_small_screen_3 small-screen --scale 3)
 
 # The installed program: laid out once, then run and validated.
 set(ZUNPO_PACKAGING_ENV "ZUNPO_CMAKE=${CMAKE_COMMAND};ZUNPO_CPACK=${CMAKE_CPACK_COMMAND}")

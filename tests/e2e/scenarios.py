@@ -624,6 +624,194 @@ def scenario_installed(ctx):
     recorder.stop()
 
 
+# -- windows moved by the player, the keyboard, a small screen -------------------
+
+def centre_of(screen_length, outer_length):
+    """Where a window's frame starts on one side when centred: half the room
+    left over, halves rounded away from zero, as the game rounds."""
+    return math.floor((screen_length - outer_length) / 2 + 0.5)
+
+
+def start_framed(ctx):
+    """The game under openbox, its main window painted and framed."""
+    session = ctx.session
+    x = XServer(session, SCREEN_W, SCREEN_H)
+    WindowManager(session, x.display)
+    screen = Screen(session, x.display, ctx.args.xprobe)
+    game = Game(session, ctx.args.program, x.display)
+    main = MainWindow(screen)
+    wait_for("the main window to be painted",
+             lambda: main.frame().pixel(2, 2) == CYAN, limit=30)
+    wait_for("the main window's frame", lambda: screen.frame_extents(main.window))
+    main.geometry = screen.geometry(main.window)
+    return screen, game, main
+
+
+def open_centred(screen, main, name):
+    """Clicks the button of that name and waits until its window shows centred
+    on the screen by its outer size, frame included, to the pixel. Returns the
+    window and its client area."""
+    main.click_button(name)
+    window = wait_for(f"the {name} window", lambda: screen.windows(name))[0]
+
+    def centred():
+        extents = screen.frame_extents(window)
+        cx, cy, w, h = client = screen.geometry(window)
+        if not extents:
+            return None, [f"the {name} window has no frame"]
+        left, right, top, bottom = extents
+        outer = (cx - left, cy - top, w + left + right, h + top + bottom)
+        want = (centre_of(SCREEN_W, outer[2]), centre_of(SCREEN_H, outer[3]))
+        if outer[:2] == want:
+            return client, []
+        return None, [f"the {name} window's frame is at {outer[:2]}, not centred at {want}"]
+
+    return window, settle(centred)
+
+
+def close_by_ok(screen, window, name, ok):
+    x, y = screen.geometry(window)[:2]
+    screen.click(x + ok[0], y + ok[1])
+    wait_for(f"the {name} window to close", lambda: not screen.windows(name), limit=20)
+
+
+def scenario_moved_windows(ctx):
+    """Under openbox: HIGH SCORE and ABOUT, dragged by the title bar or moved by
+    a plain request and closed, come back centred by their outer size."""
+    screen, game, main = start_framed(ctx)
+    log = ctx.session.log
+    for name, ok in (("HIGH SCORE", (152, 112)), ("ABOUT", (104, 128))):
+        for how in ("dragged", "moved"):
+            window, first = open_centred(screen, main, name)
+            x, y = first[:2]
+            if how == "dragged":
+                screen.drag((x + 40, y - 10), (x + 110, y + 50))  # by the title bar
+            else:
+                screen.move_window(window, 100, 80)
+            moved = wait_for(f"the {name} window to be {how}",
+                             lambda: screen.geometry(window)[:2] != (x, y) and
+                             screen.geometry(window), limit=10)
+            close_by_ok(screen, window, name, ok)
+            window, again = open_centred(screen, main, name)
+            log(f"{name}: client at {first[:2]}, {how} to {moved[:2]}, "
+                f"shown again at {again[:2]}")
+            check(again == first, f"the {name} window came back at {again}, not at {first}")
+            ctx.keep(f"{name.lower().replace(' ', '-')}-after-{how}",
+                     screen.shot(0, 0, SCREEN_W, SCREEN_H))
+            close_by_ok(screen, window, name, ok)
+    check(screen.geometry(main.window) == view.CLIENT,
+          f"the main window moved to {screen.geometry(main.window)}")
+    main.click_button("END")
+    game.wait_end("END")
+
+
+def focus_dots(frame, name):
+    """How many pixels of a button's dotted focus frame show: its top row, two
+    pixels in, every other pixel dark on the light face."""
+    y = view.BUTTONS[name] + 2
+    return sum(1 for x in range(view.BUTTON_X + 4, view.BUTTON_X + 30)
+               if sum(frame.pixel(x, y)) < 300)
+
+
+def scenario_keyboard(ctx):
+    """Real keys under openbox: the focus frame shows where Space would press,
+    Tab goes down the buttons as the screen shows them, and Tab, Tab, Space
+    from START opens ABOUT (once it ended the program). The About title starts
+    at its label's left edge."""
+    screen, game, main = start_framed(ctx)
+    log = ctx.session.log
+
+    def focus_on(name):
+        def probe():
+            frame = main.frame()
+            shown = {button: focus_dots(frame, button) for button in view.BUTTONS}
+            framed = [button for button, dots in shown.items() if dots >= 10]
+            return frame, [] if framed == [name] else [
+                f"the focus frame shows on {framed or 'no button'}, not on {name} ({shown})"]
+        return settle(probe)
+
+    ctx.keep("focus-on-start", focus_on("START"))
+    for name in ("HIGH SCORE", "ABOUT", "END", "START", "HIGH SCORE", "ABOUT"):
+        screen.key("Tab")
+        frame = focus_on(name)
+    ctx.keep("focus-on-about", frame)
+    log("Tab went START, HIGH SCORE, ABOUT, END, START, HIGH SCORE, ABOUT")
+    # Back to START, then the keys of the old danger.
+    screen.key("Tab", "Tab")
+    focus_on("START")
+    screen.key("Tab", "Tab", "space")
+    window = wait_for("Tab, Tab, Space to open the ABOUT window",
+                      lambda: screen.windows("ABOUT"), limit=20)[0]
+    check(game.running(), "Tab, Tab, Space from START ended the program")
+    log("Tab, Tab, Space from START opened ABOUT")
+
+    def title_left():
+        about = screen.shot(*screen.geometry(window))
+        label = about.crop(48, 16, 105, 25)
+        dark = [x for x in range(label.width) for y in range(label.height)
+                if sum(label.pixel(x, y)) < 200]
+        if not dark:
+            return about, ["the About window shows no title"]
+        first = 48 + min(dark)
+        return (about, first), [] if first <= 52 else [
+            f"the About title starts at x {first}, not at its label's left edge (48)"]
+
+    about, first = settle(title_left)
+    ctx.keep("about", about)
+    log(f"the About title's text starts at x {first} in its label from 48 to 152")
+    # Its OK has the focus and shows the frame; Space presses it.
+    check(sum(1 for x in range(68, 94) if sum(about.pixel(x, 122)) < 300) >= 10,
+          "the About window's OK shows no focus frame")
+    screen.key("space")
+    wait_for("Space to close the ABOUT window", lambda: not screen.windows("ABOUT"), limit=20)
+    main.click_button("END")
+    game.wait_end("END")
+
+
+def fitted_corner(length, screen_length, wanted):
+    """One side of the main window's place on a screen without a window
+    manager: kept where it fits, pulled in where it does not, at the edge
+    where the screen is shorter than the window."""
+    if length >= screen_length:
+        return 0
+    return min(max(wanted, 0), screen_length - length)
+
+
+def scenario_small_screen(ctx, scale=None):
+    """A logical screen too small for the main window (320 x 240, or 1024 x 768
+    at scale 3), no window manager: the window is moved just onto the screen,
+    and END, reached by a click, ends the program."""
+    scale = scale or 1
+    width, height = (SCREEN_W, SCREEN_H) if scale != 1 else (320, 240)
+    session = ctx.session
+    x = XServer(session, width, height)
+    screen = Screen(session, x.display, ctx.args.xprobe)
+    game = Game(session, ctx.args.program, x.display, scale=scale if scale != 1 else None)
+    main = MainWindow(screen, scale)
+    logical = (int(width / scale), int(height / scale))
+    cx, cy, w, h = view.CLIENT
+    corner = (fitted_corner(w, logical[0], cx), fitted_corner(h, logical[1], cy))
+    want = (int(round(corner[0] * scale)), int(round(corner[1] * scale)))
+    geometry = settle(lambda: (screen.geometry(main.window), [] if screen.geometry(
+        main.window)[:2] == want else [f"on a {logical[0]}x{logical[1]} screen the main "
+                                       f"window is at {screen.geometry(main.window)[:2]}, "
+                                       f"not at {want}"]))
+    main.geometry = geometry
+    session.log(f"on a {width}x{height} screen at scale {scale:g} the client area is at "
+                f"{geometry[:2]}, size {geometry[2:]}")
+    shown = screen.shot(geometry[0], geometry[1], min(geometry[2], width - geometry[0]),
+                        min(geometry[3], height - geometry[1]))
+    ctx.keep("small-screen", screen.shot(0, 0, width, height))
+    frame = shown.sampled(scale)
+    check(frame.pixel(2, 2) == CYAN, "the field's corner is not on the screen")
+    # Every button's caption, in its middle, is on the screen.
+    for name, top in view.BUTTONS.items():
+        bx, by = main.to_screen(view.BUTTON_X + view.BUTTON_W // 2, top + view.BUTTON_H - 1)
+        check(bx < width and by < height, f"the middle of {name}'s bottom edge is off the screen")
+    main.click_button("END")
+    game.wait_end("a click on END")
+
+
 SCENARIOS = {
     "window": scenario_window,
     "window-manager": scenario_window_manager,
@@ -631,4 +819,7 @@ SCENARIOS = {
     "sound": scenario_sound,
     "hidpi": scenario_hidpi,
     "installed": scenario_installed,
+    "moved-windows": scenario_moved_windows,
+    "keyboard": scenario_keyboard,
+    "small-screen": scenario_small_screen,
 }

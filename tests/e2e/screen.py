@@ -6,6 +6,7 @@ import os
 import re
 import struct
 import subprocess
+import time
 import zlib
 
 from harness import CheckFailed, check
@@ -160,6 +161,25 @@ class Screen:
     def click(self, x, y):
         # One xdotool run: the pointer moves there and the button goes down and up.
         self._run(["xdotool", "mousemove", str(x), str(y), "click", "1"])
+
+    def drag(self, start, end, steps=4):
+        """Presses the first button at start, moves there in steps, lets go at end:
+        a window manager sees a drag, as by a hand on the mouse."""
+        self._run(["xdotool", "mousemove", "--sync", str(start[0]), str(start[1]), "mousedown", "1"])
+        for i in range(1, steps + 1):
+            time.sleep(0.1)
+            x = start[0] + (end[0] - start[0]) * i // steps
+            y = start[1] + (end[1] - start[1]) * i // steps
+            self._run(["xdotool", "mousemove", "--sync", str(x), str(y)])
+        time.sleep(0.1)
+        self._run(["xdotool", "mouseup", "1"])
+
+    def move_window(self, window, x, y):
+        """A plain move request for the window, as a pager or a script sends it."""
+        self._run(["xdotool", "windowmove", str(window), str(x), str(y)])
+
+    def key(self, *names):
+        self._run(["xdotool", "key", "--delay", "80", *names])
 
     def type(self, text):
         self._run(["xdotool", "type", "--delay", "40", text])
