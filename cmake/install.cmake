@@ -143,6 +143,12 @@ add_custom_command(
 )
 add_custom_target(zunpo_icons ALL DEPENDS ${ZUNPO_ICONS})
 
+# Everything the install lays down, built without the tests: a second build of
+# the package (the reproducibility check) builds only this. Whatever else gets
+# installed must be added to it.
+add_custom_target(zunpo_package)
+add_dependencies(zunpo_package zunpo zunpo_icons zunpo_changelog)
+
 # -- the Debian package: the same tree under /usr -------------------------------
 
 set(CPACK_GENERATOR DEB)
