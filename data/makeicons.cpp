@@ -1,43 +1,130 @@
-// makeicons PICTURE OUTDIR SIZE...: the desktop's icons for Zunpo, made from
-// one of the game's own pictures by whole-pixel (nearest-neighbour) scaling,
-// written as OUTDIR/SIZE.png. Runs at build time; the game itself never reads
-// a picture file.
+// makeicons OUTDIR SPEC...: the desktop's icons for Zunpo, made from the
+// game's own pixel art at build time; the game itself never reads them.
+//
+//   SIZE:PICTURE   OUTDIR/SIZE.png, the picture enlarged by the largest whole
+//                  factor that fits and centred on a clear square of SIZE
+//   svg:PICTURE    OUTDIR/scalable.svg, one square per run of equal pixels
+//
+// Pixel art stays pixel art: every pixel of an icon is one of the picture's,
+// and no outline is thinned or broken, at any size.
 
 // Qt
+#include <QColor>
 #include <QImage>
+#include <QSaveFile>
 #include <QString>
 
 // system
 #include <cstdio>
 
+namespace {
+
+bool fail(const char* what, const QString& detail)
+{
+    std::fprintf(stderr, "makeicons: %s %s\n", what, qPrintable(detail));
+    return false;
+}
+
+QImage readPicture(const QString& path)
+{
+    const QImage picture(path);
+    if (picture.isNull() || picture.width() != picture.height())
+        return {};
+    return picture.convertToFormat(QImage::Format_ARGB32);
+}
+
+bool writePng(const QString& folder, int size, const QImage& picture)
+{
+    const int factor = size / picture.width();
+    const int margin = size - factor * picture.width();
+    if (factor < 1 || margin % 2 != 0)
+        return fail("cannot centre a picture this size in", QString::number(size));
+    QImage icon(size, size, QImage::Format_ARGB32);
+    icon.fill(Qt::transparent);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb pixel = picture.pixel(x, y);
+            for (int dy = 0; dy < factor; ++dy) {
+                for (int dx = 0; dx < factor; ++dx)
+                    icon.setPixel(margin / 2 + x * factor + dx, margin / 2 + y * factor + dy,
+                                  pixel);
+            }
+        }
+    }
+    const QString path = QStringLiteral("%1/%2.png").arg(folder).arg(size);
+    return icon.save(path, "PNG") || fail("cannot write", path);
+}
+
+QString fill(QRgb pixel)
+{
+    QString text = QStringLiteral(" fill=\"%1\"").arg(QColor(pixel).name());
+    if (qAlpha(pixel) != 255)
+        text += QStringLiteral(" fill-opacity=\"%1\"").arg(qAlpha(pixel) / 255.0, 0, 'g', 3);
+    return text;
+}
+
+bool writeSvg(const QString& folder, const QImage& picture)
+{
+    const int size = picture.width();
+    QString svg =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%1\" "
+                       "viewBox=\"0 0 %1 %1\" shape-rendering=\"crispEdges\">\n")
+            .arg(size);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size;) {
+            const QRgb pixel = picture.pixel(x, y);
+            int run = 1;
+            while (x + run < size && picture.pixel(x + run, y) == pixel)
+                ++run;
+            if (qAlpha(pixel) != 0)
+                svg += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"1\"%4/>\n")
+                           .arg(x)
+                           .arg(y)
+                           .arg(run)
+                           .arg(fill(pixel));
+            x += run;
+        }
+    }
+    svg += QStringLiteral("</svg>\n");
+    const QString path = folder + QStringLiteral("/scalable.svg");
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(svg.toUtf8()) < 0 || !file.commit())
+        return fail("cannot write", path);
+    return true;
+}
+
+bool make(const QString& folder, const QString& spec)
+{
+    const qsizetype colon = spec.indexOf(QLatin1Char(':'));
+    if (colon < 1)
+        return fail("expects SIZE:PICTURE or svg:PICTURE, not", spec);
+    const QString kind = spec.left(colon);
+    const QString path = spec.mid(colon + 1);
+    const QImage picture = readPicture(path);
+    if (picture.isNull())
+        return fail("cannot read a square picture from", path);
+    if (kind == QLatin1String("svg"))
+        return writeSvg(folder, picture);
+    bool ok = false;
+    const int size = kind.toInt(&ok);
+    if (!ok || size < 1 || size > 1024)
+        return fail("has no icon size", kind);
+    return writePng(folder, size, picture);
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
-    if (argc < 4) {
-        std::fputs("usage: makeicons PICTURE OUTDIR SIZE...\n", stderr);
+    if (argc < 3) {
+        std::fputs("usage: makeicons OUTDIR SIZE:PICTURE|svg:PICTURE...\n", stderr);
         return 2;
     }
-    const QImage picture(QString::fromLocal8Bit(argv[1]));
-    if (picture.isNull()) {
-        std::fprintf(stderr, "makeicons: cannot read %s\n", argv[1]);
-        return 1;
-    }
-    const QImage source = picture.convertToFormat(QImage::Format_ARGB32);
-    const QString folder = QString::fromLocal8Bit(argv[2]);
-    for (int i = 3; i < argc; ++i) {
-        bool ok = false;
-        const int size = QString::fromLocal8Bit(argv[i]).toInt(&ok);
-        if (!ok || size < 1 || size > 1024) {
-            std::fprintf(stderr, "makeicons: %s is no icon size\n", argv[i]);
-            return 2;
-        }
-        // Pixel art stays pixel art: every icon pixel is one of the picture's.
-        const QImage icon =
-            source.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-        const QString path = QStringLiteral("%1/%2.png").arg(folder).arg(size);
-        if (!icon.save(path, "PNG")) {
-            std::fprintf(stderr, "makeicons: cannot write %s\n", qPrintable(path));
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    for (int i = 2; i < argc; ++i) {
+        if (!make(folder, QString::fromLocal8Bit(argv[i])))
             return 1;
-        }
     }
     return 0;
 }

@@ -16,7 +16,7 @@ test_packages=(
   xvfb xdotool x11-utils imagemagick
   pulseaudio pulseaudio-utils sox openbox
   python3 libx11-dev libxfixes-dev clang-format
-  desktop-file-utils appstream dpkg-dev fakeroot man-db
+  desktop-file-utils appstream dpkg-dev fakeroot man-db lintian
 )
 # Only the benchmark (./bench/run) needs these: the instruction counter, a
 # PipeWire server to measure sound against, and XTest for real clicks.

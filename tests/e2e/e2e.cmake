@@ -52,7 +52,11 @@ zunpo_add_e2e(e2e_small_screen small-screen)
 zunpo_add_e2e(e2e_small_screen_3 small-screen --scale 3)
 
 # The installed program: laid out once, then run and validated.
-set(ZUNPO_PACKAGING_ENV "ZUNPO_CMAKE=${CMAKE_COMMAND};ZUNPO_CPACK=${CMAKE_CPACK_COMMAND}")
+set(ZUNPO_PACKAGING_ENV
+    "ZUNPO_CMAKE=${CMAKE_COMMAND}" "ZUNPO_CPACK=${CMAKE_CPACK_COMMAND}"
+    "ZUNPO_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "ZUNPO_VERSION=${ZUNPO_VERSION}"
+    "ZUNPO_RELEASE_DATE=${ZUNPO_RELEASE_DATE}" "ZUNPO_MAINTAINER=${ZUNPO_MAINTAINER}"
+    "ZUNPO_HOMEPAGE=${ZUNPO_HOMEPAGE}")
 add_test(NAME install_tree COMMAND ${Python3_EXECUTABLE} ${ZUNPO_E2E_DIR}/packaging.py
     tree ${ZUNPO_INSTALL_TEST_PREFIX} ${CMAKE_BINARY_DIR})
 set_tests_properties(install_tree PROPERTIES LABELS install TIMEOUT 120
@@ -82,3 +86,21 @@ add_test(NAME manpage COMMAND ${Python3_EXECUTABLE} ${ZUNPO_E2E_DIR}/cmdline.py
     manpage ${CMAKE_BINARY_DIR} ${ZUNPO_INSTALL_TEST_PREFIX} ${ZUNPO_E2E_ARTIFACTS}/manpage)
 set_tests_properties(manpage PROPERTIES LABELS install TIMEOUT 120
     FIXTURES_REQUIRED zunpo_installed)
+
+# Debian's own checks of the package: no error, no warning.
+add_test(NAME deb_lintian COMMAND ${Python3_EXECUTABLE} ${ZUNPO_E2E_DIR}/packaging.py
+    lintian ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/e2e-lintian)
+set_tests_properties(deb_lintian PROPERTIES LABELS install TIMEOUT 300 SKIP_RETURN_CODE 77
+    ENVIRONMENT "${ZUNPO_PACKAGING_ENV}" RESOURCE_LOCK zunpo_install)
+
+# The same commit, built again in another folder, makes the same package: a
+# promise of the release builds, whose paths are written relative to the trees.
+if(ZUNPO_HARDENED)
+    add_test(NAME deb_reproducible COMMAND ${Python3_EXECUTABLE} ${ZUNPO_E2E_DIR}/packaging.py
+        reproducible ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/e2e-reproducible --
+        -G ${CMAKE_GENERATOR} -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
+        -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}
+        "-DCMAKE_CXX_FLAGS=${CMAKE_CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${CMAKE_EXE_LINKER_FLAGS}")
+    set_tests_properties(deb_reproducible PROPERTIES LABELS install TIMEOUT 600
+        ENVIRONMENT "${ZUNPO_PACKAGING_ENV}" RESOURCE_LOCK zunpo_install)
+endif()

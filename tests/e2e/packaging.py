@@ -4,21 +4,60 @@
     packaging.py tree PREFIX BUILD      install into PREFIX and check the FHS tree
     packaging.py validate PREFIX        the desktop entry and metainfo validators
     packaging.py deb BUILD WORKDIR      build the Debian package and look inside it
+    packaging.py lintian BUILD WORKDIR  Debian's own checks of the package
+    packaging.py reproducible BUILD WORKDIR -- CMAKE-ARGS...
+                                        a second build elsewhere makes the same package
+
+The project's identity comes in through the environment (ZUNPO_VERSION,
+ZUNPO_RELEASE_DATE, ZUNPO_MAINTAINER, ZUNPO_HOMEPAGE) with the source folder
+(ZUNPO_SOURCE_DIR), as CMake knows them.
 """
 
+import datetime
+import email.utils
+import gzip
+import hashlib
 import os
+import re
 import shutil
-import subprocess
 import struct
+import subprocess
 import sys
+import xml.etree.ElementTree as ElementTree
+import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from harness import CheckFailed, check  # noqa: E402
+from screen import Art  # noqa: E402
 
 APP_ID = "io.github.zunpo.Zunpo"
 SOUNDS = ("click.wav", "claps.wav", "start.wav", "get.wav")
-ICON_SIZES = (16, 22, 24, 32, 48, 64, 128)
+PROGRAM_DIR = "lib/games/zunpo"
+LINK = "games/zunpo"
+LINK_TARGET = "../lib/games/zunpo/zunpo"
+# Each icon size with the picture it is drawn from.
+ICONS = {16: "icon16", 22: "icon16", 24: "icon16",
+         32: "neta9", 48: "neta9", 64: "neta9", 128: "neta9", 256: "neta9"}
+SCALABLE_ICON = f"share/icons/hicolor/scalable/apps/{APP_ID}.svg"
+MAN_PAGE = "share/man/man6/zunpo.6.gz"
+# The exit status CTest counts as a skipped test.
+SKIPPED = 77
+
+
+def identity(name):
+    value = os.environ.get(name)
+    check(value, f"{name} is not in the environment")
+    return value
+
+
+def source_path(*parts):
+    return os.path.join(identity("ZUNPO_SOURCE_DIR"), *parts)
+
+
+def has_man_page():
+    """The manual page is part of the install once its source is in the tree."""
+    return os.path.exists(source_path("data", "zunpo.6.in"))
 
 
 def run(argv, **kwargs):
@@ -32,40 +71,206 @@ def run(argv, **kwargs):
 
 def expected_files():
     """Every file the install lays down, relative to the prefix."""
-    files = [f"lib/zunpo/{name}" for name in ("zunpo",) + SOUNDS]
+    files = [f"{PROGRAM_DIR}/{name}" for name in ("zunpo",) + SOUNDS]
     files += [f"share/applications/{APP_ID}.desktop", f"share/metainfo/{APP_ID}.metainfo.xml"]
-    files += [f"share/icons/hicolor/{s}x{s}/apps/{APP_ID}.png" for s in ICON_SIZES]
+    files += [f"share/icons/hicolor/{s}x{s}/apps/{APP_ID}.png" for s in ICONS]
+    files += [SCALABLE_ICON, "share/doc/zunpo/copyright", "share/doc/zunpo/changelog.gz"]
+    if has_man_page():
+        files.append(MAN_PAGE)
     return files
 
 
-def png_size(path):
+def read_png(path):
+    """An 8-bit RGB or RGBA PNG as (width, height, rows of (r, g, b, a))."""
     with open(path, "rb") as f:
-        head = f.read(24)
-    check(head[:8] == b"\x89PNG\r\n\x1a\n" and head[12:16] == b"IHDR", f"{path} is no PNG")
-    return struct.unpack(">II", head[16:24])
+        data = f.read()
+    check(data[:8] == b"\x89PNG\r\n\x1a\n", f"{path} is no PNG")
+    pos, idat, header = 8, b"", None
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+    width, height, depth, colour, _, _, interlace = header
+    check(depth == 8 and colour in (2, 6) and not interlace,
+          f"{path}: depth {depth}, colour type {colour}, interlace {interlace}")
+    bpp = 4 if colour == 6 else 3
+    raw, stride = zlib.decompress(idat), width * bpp
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b = previous[i]
+            c = previous[i - bpp] if i >= bpp else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        previous = line
+        rows.append([tuple(line[x * bpp:x * bpp + 3]) + ((line[x * bpp + 3],) if bpp == 4 else (255,))
+                     for x in range(width)])
+    return width, height, rows
+
+
+def check_icon(path, size, art):
+    """The icon is the picture enlarged by a whole factor and centred on a
+    clear square: no pixel of it dropped, doubled unevenly or blended."""
+    width, height, rows = read_png(path)
+    check((width, height) == (size, size), f"the {size}x{size} icon is {width}x{height}")
+    factor = size // art.width
+    margin = (size - factor * art.width) // 2
+    wrong = []
+    for y in range(size):
+        for x in range(size):
+            ax, ay = (x - margin) // factor, (y - margin) // factor
+            inside = x >= margin and y >= margin and ax < art.width and ay < art.height
+            want = art.pixels[ay][ax] if inside else None
+            got = rows[y][x]
+            if (want is None and got[3] != 0) or (want is not None and got != tuple(want) + (255,)):
+                wrong.append((x, y))
+    check(not wrong, f"the {size}x{size} icon is not {art.name} times {factor} centred: "
+                     f"{len(wrong)} pixels differ, e.g. {wrong[:4]}")
+
+
+def check_svg(path, art):
+    """The scalable icon paints exactly the picture's pixels, with crisp edges."""
+    root = ElementTree.parse(path).getroot()
+    ns = "{http://www.w3.org/2000/svg}"
+    check(root.tag == ns + "svg", f"{path} is no SVG")
+    check(root.get("viewBox") == f"0 0 {art.width} {art.height}",
+          f"the SVG's viewBox is {root.get('viewBox')}")
+    check(root.get("shape-rendering") == "crispEdges", "the SVG does not keep its edges crisp")
+    painted = [[None] * art.width for _ in range(art.height)]
+    for rect in root.iter(ns + "rect"):
+        x, y, w, h = (int(rect.get(k)) for k in ("x", "y", "width", "height"))
+        colour = bytes.fromhex(rect.get("fill").lstrip("#"))
+        for py in range(y, y + h):
+            for px in range(x, x + w):
+                painted[py][px] = colour
+    wrong = [(x, y) for y in range(art.height) for x in range(art.width)
+             if painted[y][x] != art.pixels[y][x]]
+    check(not wrong, f"the SVG is not {art.name}: {len(wrong)} pixels differ, e.g. {wrong[:4]}")
+
+
+def check_copyright(path):
+    """Debian's machine-readable copyright: every file under the Expat (MIT)
+    licence, with the licence's full text as LICENSE has it."""
+    with open(path, encoding="utf-8") as f:
+        paragraphs = [p for p in f.read().split("\n\n") if p.strip()]
+    check(paragraphs[0].startswith(
+        "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"),
+        "the copyright file does not name the DEP-5 format first")
+    files = [p for p in paragraphs if p.startswith("Files: *\n")]
+    check(len(files) == 1, "the copyright file has no single 'Files: *' paragraph")
+    fields, current = {}, None
+    for line in files[0].splitlines():
+        if line.startswith(" "):
+            fields[current].append("" if line == " ." else line[1:])
+        else:
+            current, value = line.split(":", 1)
+            fields[current] = [value.strip()]
+    check(fields.get("Copyright") == ["2026 the Zunpo developers"],
+          f"the copyright holders are {fields.get('Copyright')}")
+    check(fields.get("License", [""])[0] == "Expat", f"the licence is {fields.get('License')}")
+    with open(source_path("LICENSE"), encoding="utf-8") as f:
+        licence = f.read().split("\n")
+    body = licence[[i for i, line in enumerate(licence) if line.startswith("Copyright")][0] + 1:]
+    check("\n".join(fields["License"][1:]).strip() == "\n".join(body).strip(),
+          "the licence text in the copyright file is not LICENSE's")
+
+
+def check_changelog(path):
+    """A native package's changelog, compressed as Debian wants it (best
+    compression, no name or time in the header), naming this release."""
+    with open(path, "rb") as f:
+        head = f.read(10)
+    check(head[:3] == b"\x1f\x8b\x08", "changelog.gz is not gzip")
+    check(not head[3] & 0x08, "changelog.gz keeps a file name")
+    check(head[4:8] == b"\0\0\0\0", "changelog.gz keeps a time stamp")
+    check(head[8] == 2, "changelog.gz is not compressed with -9")
+    with gzip.open(path, "rt", encoding="utf-8") as f:
+        lines = f.read().splitlines()
+    version = identity("ZUNPO_VERSION")
+    check(lines[0] == f"zunpo ({version}) unstable; urgency=medium",
+          f"the changelog starts {lines[0]!r}")
+    check(any(line.startswith("  * ") for line in lines), "the changelog has no entries")
+    long_lines = [line for line in lines if len(line) > 80]
+    check(not long_lines, f"changelog lines longer than 80: {long_lines}")
+    trailer = re.fullmatch(r" -- (.+ <[^>]+>)  (.+)", lines[-1])
+    check(trailer is not None, f"the changelog ends {lines[-1]!r}, not with its trailer")
+    check(trailer.group(1) == identity("ZUNPO_MAINTAINER"),
+          f"the changelog is signed by {trailer.group(1)}")
+    release = datetime.datetime.fromisoformat(identity("ZUNPO_RELEASE_DATE")).replace(
+        tzinfo=datetime.timezone.utc)
+    check(trailer.group(2) == email.utils.format_datetime(release),
+          f"the changelog's date {trailer.group(2)!r} is not the release date in RFC 2822 form")
+
+
+def check_metainfo(path):
+    """The metainfo's release and screenshot are the identity's and the tree's."""
+    root = ElementTree.parse(path).getroot()
+    release = root.find("releases/release")
+    check(release is not None and release.get("version") == identity("ZUNPO_VERSION")
+          and release.get("date") == identity("ZUNPO_RELEASE_DATE"),
+          "the metainfo's release is not this version and date")
+    image = root.find("screenshots/screenshot/image")
+    check(image is not None and image.text == identity("ZUNPO_HOMEPAGE") + "screenshot.png",
+          "the metainfo's screenshot is not the homepage's screenshot.png")
+    width, height, _ = read_png(source_path("data", "screenshot.png"))
+    check((image.get("width"), image.get("height")) == (str(width), str(height)),
+          f"the metainfo says the screenshot is {image.get('width')}x{image.get('height')}, "
+          f"data/screenshot.png is {width}x{height}")
+
+
+def section_names(program):
+    result = run(["readelf", "-SW", program])
+    check(result.returncode == 0, f"readelf cannot read {program}")
+    return set(re.findall(r"\]\s+(\.\S+)", result.stdout))
 
 
 def check_tree(root, build):
     for relative in expected_files():
         path = os.path.join(root, relative)
         check(os.path.isfile(path) and not os.path.islink(path), f"{relative} is not installed")
-    link = os.path.join(root, "bin", "zunpo")
-    check(os.path.islink(link), "bin/zunpo is not a symbolic link")
-    check(os.readlink(link) == "../lib/zunpo/zunpo",
-          f"bin/zunpo leads to {os.readlink(link)!r}, not the relative ../lib/zunpo/zunpo")
-    check(os.access(os.path.join(root, "lib/zunpo/zunpo"), os.X_OK), "the program is not executable")
+    link = os.path.join(root, LINK)
+    check(os.path.islink(link), f"{LINK} is not a symbolic link")
+    check(os.readlink(link) == LINK_TARGET,
+          f"{LINK} leads to {os.readlink(link)!r}, not the relative {LINK_TARGET}")
+    check(not os.path.exists(os.path.join(root, "bin")), "a game puts nothing in bin/")
+    program = os.path.join(root, PROGRAM_DIR, "zunpo")
+    check(os.access(program, os.X_OK), "the program is not executable")
+    sections = section_names(program)
+    check(".symtab" not in sections and not any(s.startswith(".debug") for s in sections),
+          f"the installed program is not stripped: {sorted(sections)}")
     for name in SOUNDS:
-        with open(os.path.join(root, "lib/zunpo", name), "rb") as a, \
+        with open(os.path.join(root, PROGRAM_DIR, name), "rb") as a, \
                 open(os.path.join(build, name), "rb") as b:
             check(a.read() == b.read(), f"the installed {name} is not the one the build made")
-    for s in ICON_SIZES:
-        size = png_size(os.path.join(root, f"share/icons/hicolor/{s}x{s}/apps/{APP_ID}.png"))
-        check(size == (s, s), f"the {s}x{s} icon is {size[0]}x{size[1]}")
+    pictures = {name: Art.read(source_path("assets", "pictures", name + ".xpm"))
+                for name in set(ICONS.values())}
+    for size, picture in ICONS.items():
+        check_icon(os.path.join(root, f"share/icons/hicolor/{size}x{size}/apps/{APP_ID}.png"),
+                   size, pictures[picture])
+    check_svg(os.path.join(root, SCALABLE_ICON), pictures["neta9"])
+    check_copyright(os.path.join(root, "share/doc/zunpo/copyright"))
+    check_changelog(os.path.join(root, "share/doc/zunpo/changelog.gz"))
+    check_metainfo(os.path.join(root, f"share/metainfo/{APP_ID}.metainfo.xml"))
 
 
 def tree(prefix, build):
     shutil.rmtree(prefix, ignore_errors=True)
-    result = run([os.environ.get("ZUNPO_CMAKE", "cmake"), "--install", build, "--prefix", prefix])
+    result = run([os.environ.get("ZUNPO_CMAKE", "cmake"), "--install", build, "--strip",
+                  "--prefix", prefix])
     check(result.returncode == 0, "cmake --install failed")
     check_tree(prefix, build)
     print(f"installed tree at {prefix} is complete", flush=True)
@@ -94,20 +299,36 @@ def control_field(info, name):
     return ""
 
 
-def deb(build, work):
+def make_package(build, work, epoch=None):
+    """cpack's package of BUILD, made in WORK: with SOURCE_DATE_EPOCH at EPOCH,
+    or with none at all when EPOCH is None."""
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
-    result = run([os.environ.get("ZUNPO_CPACK", "cpack"), "--config", os.path.join(build, "CPackConfig.cmake"), "-B", work])
+    env = {k: v for k, v in os.environ.items() if k != "SOURCE_DATE_EPOCH"}
+    if epoch is not None:
+        env["SOURCE_DATE_EPOCH"] = str(epoch)
+    result = run([os.environ.get("ZUNPO_CPACK", "cpack"),
+                  "--config", os.path.join(build, "CPackConfig.cmake"), "-B", work], env=env)
     check(result.returncode == 0, "cpack failed")
     packages = [f for f in os.listdir(work) if f.endswith(".deb")]
     check(len(packages) == 1, f"cpack made {packages}, not one .deb")
-    package = os.path.join(work, packages[0])
-    check(packages[0].startswith("zunpo_1.0.0_"), f"the package is named {packages[0]}")
+    return os.path.join(work, packages[0])
+
+
+def deb(build, work):
+    package = make_package(build, work)
+    version = identity("ZUNPO_VERSION")
+    check(os.path.basename(package).startswith(f"zunpo_{version}_"),
+          f"the package is named {os.path.basename(package)}")
 
     info = run(["dpkg-deb", "-I", package])
     check(info.returncode == 0, "dpkg-deb cannot read the package's control")
     check(control_field(info.stdout, "Package") == "zunpo", "the package is not named zunpo")
-    check(control_field(info.stdout, "Version") == "1.0.0", "the package's version is not 1.0.0")
+    check(control_field(info.stdout, "Version") == version, f"the package's version is not {version}")
+    check(control_field(info.stdout, "Section") == "games", "the package is not in games")
+    for field, name in (("Maintainer", "ZUNPO_MAINTAINER"), ("Homepage", "ZUNPO_HOMEPAGE")):
+        check(control_field(info.stdout, field) == identity(name),
+              f"the package's {field} is {control_field(info.stdout, field)!r}")
     depends = control_field(info.stdout, "Depends")
     for library in ("libqt6widgets6", "libqt6gui6", "libpulse0", "libsndfile1", "libcanberra0",
                     "qt6-qpa-plugins"):
@@ -116,18 +337,22 @@ def deb(build, work):
     for extra in ("fonts-ipafont-gothic", "fonts-motoya-l-maruberi", "libcanberra-pulse"):
         check(extra in recommends, f"the package does not recommend {extra}: {recommends}")
 
-    listing = run(["dpkg-deb", "-c", package])
+    listing = run(["dpkg-deb", "-c", package], env=dict(os.environ, TZ="UTC"))
     check(listing.returncode == 0, "dpkg-deb cannot list the package")
-    entries = {}
+    entries, times = {}, set()
     for line in listing.stdout.splitlines():
         parts = line.split(None, 5)
         name = parts[5].split(" -> ")
         entries[name[0].lstrip(".").rstrip("/")] = (parts[0], name[1] if len(name) > 1 else None)
+        times.add(f"{parts[3]} {parts[4]}")
     for relative in expected_files():
         check(f"/usr/{relative}" in entries, f"the package lacks /usr/{relative}")
-    mode, target = entries.get("/usr/bin/zunpo", ("", None))
-    check(mode.startswith("l") and target == "../lib/zunpo/zunpo",
-          f"/usr/bin/zunpo in the package is {mode} -> {target}")
+    mode, target = entries.get(f"/usr/{LINK}", ("", None))
+    check(mode.startswith("l") and target == LINK_TARGET,
+          f"/usr/{LINK} in the package is {mode} -> {target}")
+    # Made without SOURCE_DATE_EPOCH, every file dates from the release.
+    check(times == {identity("ZUNPO_RELEASE_DATE") + " 00:00"},
+          f"the package's files are dated {sorted(times)}, not the release's midnight")
     outside = [n for n in entries if n and not n.startswith("/usr")]
     check(not outside, f"the package puts files outside /usr: {outside}")
 
@@ -151,6 +376,67 @@ def deb(build, work):
     check("Remv" not in result.stdout, "installing the package would remove other packages")
 
 
+def lintian(build, work):
+    """Debian's checks find no error and no warning. Until the manual page is in
+    the tree, lintian's complaint that it is missing is the one it may make."""
+    if shutil.which("lintian") is None:
+        print("lintian is not installed (bash scripts/setup.sh --test): skipped", flush=True)
+        sys.exit(SKIPPED)
+    package = make_package(build, work)
+    argv = ["lintian", "--fail-on", "error,warning", "--tag-display-limit", "0",
+            "--display-info"]
+    if not has_man_page():
+        argv += ["--suppress-tags", "no-manual-page"]
+    result = run(argv + [package])
+    faults = [line for line in (result.stdout + result.stderr).splitlines()
+              if line[:2] in ("E:", "W:")]
+    check(result.returncode == 0 and not faults, f"lintian found fault: {faults}")
+
+
+def package_files(package, into):
+    shutil.rmtree(into, ignore_errors=True)
+    result = run(["dpkg-deb", "--raw-extract", package, into])
+    check(result.returncode == 0, f"dpkg-deb cannot unpack {package}")
+    files = {}
+    for folder, _, names in os.walk(into):
+        for name in names:
+            path = os.path.join(folder, name)
+            with open(path, "rb") as f:
+                files[os.path.relpath(path, into)] = hashlib.sha256(f.read()).hexdigest()
+    return files
+
+
+def reproducible(build, work, *cmake_args):
+    """The package made from BUILD and the one made from a fresh build of the
+    same sources in another folder, both with one SOURCE_DATE_EPOCH (not the
+    release's, to show that cpack follows it), are the same bytes."""
+    epoch = 1800000000
+    second_build = os.path.join(work, "build")
+    shutil.rmtree(second_build, ignore_errors=True)
+    cmake = os.environ.get("ZUNPO_CMAKE", "cmake")
+    # Only what the package holds is built there; its install then builds nothing more.
+    result = run([cmake, "-S", identity("ZUNPO_SOURCE_DIR"), "-B", second_build,
+                  "-DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON"] + list(cmake_args))
+    check(result.returncode == 0, "the second build's configuration failed")
+    result = run([cmake, "--build", second_build, "--target", "zunpo_package", "-j4"])
+    check(result.returncode == 0, "the second build failed")
+    first = make_package(build, os.path.join(work, "first"), epoch)
+    second = make_package(second_build, os.path.join(work, "second"), epoch)
+    with open(first, "rb") as a, open(second, "rb") as b:
+        same = a.read() == b.read()
+    if not same:
+        one = package_files(first, os.path.join(work, "first-files"))
+        two = package_files(second, os.path.join(work, "second-files"))
+        differ = sorted(k for k in one.keys() | two.keys() if one.get(k) != two.get(k))
+        check(False, f"two builds of one commit made different packages; files that differ: "
+                     f"{differ or 'none, only the archive around them'}")
+    listing = run(["dpkg-deb", "-c", first], env=dict(os.environ, TZ="UTC"))
+    stamp = datetime.datetime.fromtimestamp(epoch, datetime.timezone.utc).strftime("%Y-%m-%d %H:%M")
+    dates = {" ".join(line.split(None, 5)[3:5]) for line in listing.stdout.splitlines()}
+    check(dates == {stamp}, f"the files are dated {sorted(dates)}, not SOURCE_DATE_EPOCH's {stamp}")
+    print(f"both packages are {hashlib.sha256(open(first, 'rb').read()).hexdigest()}", flush=True)
+
+
 def main():
     command, rest = sys.argv[1], sys.argv[2:]
     try:
@@ -160,6 +446,10 @@ def main():
             validate(*rest)
         elif command == "deb":
             deb(*rest)
+        elif command == "lintian":
+            lintian(*rest)
+        elif command == "reproducible":
+            reproducible(rest[0], rest[1], *[a for a in rest[2:] if a != "--"])
         else:
             raise SystemExit(__doc__)
     except CheckFailed as failure:

@@ -603,14 +603,14 @@ def check_whole_pixels(ctx, physical, scale, state):
 # -- the installed program ------------------------------------------------------
 
 def scenario_installed(ctx):
-    """The program as installed under a prefix, started through bin/zunpo: its
+    """The program as installed under a prefix, started through games/zunpo: its
     window comes up and its own sound files play through a sound server."""
     prefix = ctx.args.prefix
-    program = os.path.join(prefix, "bin", "zunpo")
+    program = os.path.join(prefix, "games", "zunpo")
     check(os.path.islink(program), f"{program} is not a symbolic link")
     real = os.path.realpath(program)
-    check(real == os.path.join(os.path.realpath(prefix), "lib", "zunpo", "zunpo"),
-          f"bin/zunpo leads to {real}, not lib/zunpo/zunpo")
+    check(real == os.path.join(os.path.realpath(prefix), "lib", "games", "zunpo", "zunpo"),
+          f"games/zunpo leads to {real}, not lib/games/zunpo/zunpo")
     lib = os.path.dirname(real)
     for name in ("click.wav", "claps.wav", "start.wav", "get.wav"):
         installed, built = os.path.join(lib, name), os.path.join(ctx.args.sounds, name)
