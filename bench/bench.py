@@ -288,6 +288,13 @@ def report_startup(b):
 # rhythm at least as well as a bare Qt precise timer on an idle thread would. A bare
 # ratio would not do: the reference's p99 is a tenth of a millisecond on a quiet
 # machine, where a few microseconds of handling would double it.
+#
+# Both the lanes and the countdown are held to the 300 ms reference. The
+# countdown's 60 ticks make its p99 its worst tick; the 1000 ms reference's p99 is
+# its worst tick too, so one hiccup on the idle thread would move the limit by
+# milliseconds (2.1 ms in one run, 4.1 in the next). The 300 ms reference's p99 is
+# its third worst of 200, the same point of the spread as the worst of 60 (about
+# 98.5 % either way), and steadier.
 TICK_SLACK_MS = 1.0
 
 
@@ -312,13 +319,13 @@ def report_rhythm(b):
         say("    lane ticks against the 300 ms grid:       " + spread_text(lane))
         say("      reference, the game's timer alone on a thread: " + spread_text(lane_ref))
         say("    countdown ticks against the 1000 ms grid: " + spread_text(count))
-        say("      reference, the game's timer alone on a thread: " + spread_text(count_ref))
+        say("      the game's timer alone on a thread, 1000 ms:    " + spread_text(count_ref))
         say("    Qt's precise QTimer alone on a thread, 300 ms:    " +
             spread_text(r["reference_qtimer_tick_deviation_ms"]))
         say("    game's end after 60.000 s from the pause's end: %+.3f ms" % r["game_end_drift_ms"])
         say("    CPU outside START's pause: %.3f %% of one core" % (100 * r["cpu_fraction_of_core"]))
         judge_ticks(b, name, "lane ticks'", lane, lane_ref)
-        judge_ticks(b, name, "countdown's", count, count_ref)
+        judge_ticks(b, name, "countdown's", count, lane_ref)
         # Far from what this machine shows either way, so left absolute.
         b.judge("drift " + name, abs(r["game_end_drift_ms"]) <= 20.0, "game's end within 20 ms of 60 s")
         b.judge("cpu " + name, r["cpu_fraction_of_core"] < 0.01, "under 1 % of one core")

@@ -88,30 +88,38 @@ int main(int argc, char* argv[])
     // the machine delivers a tick when the game is not in the way. The game's own
     // timer at the lanes' 300 ms and the countdown's 1000 ms, started at the
     // pause's end as the game's are, so each grid's ticks fall on the same
-    // instants as the game's; and Qt's precise QTimer at 300 ms, which shows the
-    // millisecond Qt rounds every wait up to.
-    QThread referenceThread;
+    // instants as the game's. Beside them, on a third thread, Qt's precise QTimer
+    // at 300 ms, which shows the millisecond Qt rounds every wait up to.
+    QThread referenceThread, qtThread;
     Reference lanesRef(300), countdownRef(1000);
+    lanesRef.timer.moveToThread(&referenceThread);
+    countdownRef.timer.moveToThread(&referenceThread);
     std::vector<std::int64_t> qtTicks;
     QTimer qtTimer;
     qtTimer.setTimerType(Qt::PreciseTimer);
     qtTimer.setInterval(300);
-    for (QObject* timer :
-         {static_cast<QObject*>(&lanesRef.timer), static_cast<QObject*>(&countdownRef.timer),
-          static_cast<QObject*>(&qtTimer)})
-        timer->moveToThread(&referenceThread);
+    qtTimer.moveToThread(&qtThread);
     QObject::connect(
         &qtTimer, &QTimer::timeout, &qtTimer, [&] { qtTicks.push_back(bench::nowNs()); },
         Qt::DirectConnection);
     referenceThread.start();
-    std::int64_t referenceStart = 0;
+    qtThread.start();
+    std::int64_t referenceStart = 0, qtStart = 0;
     QObject::connect(
-        &control, &GameControl::timeboxChanged, &qtTimer,
+        &control, &GameControl::timeboxChanged, &lanesRef.timer,
         [&](const QString& caption) {
             if (referenceStart == 0 && caption == QLatin1String("60")) {
                 referenceStart = bench::nowNs();
                 lanesRef.timer.setEnabled(true);
                 countdownRef.timer.setEnabled(true);
+            }
+        },
+        Qt::QueuedConnection);
+    QObject::connect(
+        &control, &GameControl::timeboxChanged, &qtTimer,
+        [&](const QString& caption) {
+            if (qtStart == 0 && caption == QLatin1String("60")) {
+                qtStart = bench::nowNs();
                 qtTimer.start();
             }
         },
@@ -133,15 +141,17 @@ int main(int argc, char* argv[])
     app.exec();
     // Socket notifiers are switched off only on their own thread.
     QMetaObject::invokeMethod(
-        &qtTimer,
+        &lanesRef.timer,
         [&] {
-            qtTimer.stop();
             lanesRef.timer.setEnabled(false);
             countdownRef.timer.setEnabled(false);
         },
         Qt::BlockingQueuedConnection);
-    referenceThread.quit();
-    referenceThread.wait();
+    QMetaObject::invokeMethod(&qtTimer, &QTimer::stop, Qt::BlockingQueuedConnection);
+    for (QThread* thread : {&referenceThread, &qtThread}) {
+        thread->quit();
+        thread->wait();
+    }
     if (gameEnd == 0) {
         std::printf("error the game did not end\n");
         return 1;
@@ -158,8 +168,7 @@ int main(int argc, char* argv[])
                        deviationsOf(lanesRef.ticks, referenceStart, 300));
     bench::printSpread("reference_countdown_tick_deviation_ms",
                        deviationsOf(countdownRef.ticks, referenceStart, 1000));
-    bench::printSpread("reference_qtimer_tick_deviation_ms",
-                       deviationsOf(qtTicks, referenceStart, 300));
+    bench::printSpread("reference_qtimer_tick_deviation_ms", deviationsOf(qtTicks, qtStart, 300));
     bench::printValue("lane_ticks", static_cast<double>(laneDeviation.size()));
     bench::printValue("countdown_ticks", static_cast<double>(countdownTicks.size()));
     bench::printValue("game_end_drift_ms", static_cast<double>(gameEnd - pauseEnd) / 1e6 - 60000.0);
