@@ -1,11 +1,13 @@
 // A whole 60-second game as the player starts it: every timer tick stamped
 // against its ideal grid, the game's end against 60.000 s after START's pause,
-// the CPU the process spends meanwhile, and how long the pause itself takes.
+// the CPU the process spends meanwhile, and how long the pause itself takes;
+// beside them the same timers' ticks on a thread that does nothing else.
 // Usage: zunpo_bench_rhythm SOUND_DIR
 
 // Zunpo
 #include "app/zunpo.h"
 #include "bench/benchclock.h"
+#include "kit/gametimer.h"
 #include "kit/programend.h"
 #include "sound/desktopsound.h"
 
@@ -22,6 +24,33 @@
 #include <vector>
 
 using namespace zunpo;
+
+namespace {
+// One reference timer and the instants of its ticks, stamped on its own thread.
+struct Reference {
+    explicit Reference(int intervalMs) : timer(intervalMs)
+    {
+        QObject::connect(
+            &timer, &GameTimer::tick, &timer, [this] { ticks.push_back(bench::nowNs()); },
+            Qt::DirectConnection);
+    }
+    GameTimer timer;
+    std::vector<std::int64_t> ticks;
+};
+
+// How far each tick came from its place on the grid that starts at start, in ms.
+std::vector<double> deviationsOf(const std::vector<std::int64_t>& ticks, std::int64_t start,
+                                 int intervalMs)
+{
+    std::vector<double> deviation;
+    for (std::size_t k = 0; k < ticks.size(); ++k) {
+        const double ideal = static_cast<double>(start) +
+                             static_cast<double>(intervalMs) * 1e6 * static_cast<double>(k + 1);
+        deviation.push_back(std::abs(static_cast<double>(ticks[k]) - ideal) / 1e6);
+    }
+    return deviation;
+}
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -62,26 +91,43 @@ int main(int argc, char* argv[])
         }
     });
 
-    // The reference: a precise 300 ms timer on a thread of its own, with nothing
-    // else to do: how late the machine and Qt deliver a tick when the game is not
-    // in the way. It runs beside the game from the pause's end.
-    QThread referenceThread;
-    std::vector<std::int64_t> referenceTicks;
-    std::int64_t referenceStart = 0;
-    QTimer referenceTimer;
-    referenceTimer.setTimerType(Qt::PreciseTimer);
-    referenceTimer.setInterval(300);
-    referenceTimer.moveToThread(&referenceThread);
+    // The references, on a thread of their own with nothing else to do: how late
+    // the machine delivers a tick when the game is not in the way. The game's own
+    // timer at the lanes' 300 ms and the countdown's 1000 ms, started at the
+    // pause's end as the game's are, so each grid's ticks fall on the same
+    // instants as the game's. Beside them, on a third thread, Qt's precise QTimer
+    // at 300 ms, which shows the millisecond Qt rounds every wait up to.
+    QThread referenceThread, qtThread;
+    Reference lanesRef(300), countdownRef(1000);
+    lanesRef.timer.moveToThread(&referenceThread);
+    countdownRef.timer.moveToThread(&referenceThread);
+    std::vector<std::int64_t> qtTicks;
+    QTimer qtTimer;
+    qtTimer.setTimerType(Qt::PreciseTimer);
+    qtTimer.setInterval(300);
+    qtTimer.moveToThread(&qtThread);
     QObject::connect(
-        &referenceTimer, &QTimer::timeout, &referenceTimer,
-        [&] { referenceTicks.push_back(bench::nowNs()); }, Qt::DirectConnection);
+        &qtTimer, &QTimer::timeout, &qtTimer, [&] { qtTicks.push_back(bench::nowNs()); },
+        Qt::DirectConnection);
     referenceThread.start();
+    qtThread.start();
+    std::int64_t referenceStart = 0, qtStart = 0;
     QObject::connect(
-        &control, &GameControl::timeboxChanged, &referenceTimer,
+        &control, &GameControl::timeboxChanged, &lanesRef.timer,
         [&](const QString& caption) {
             if (referenceStart == 0 && caption == QLatin1String("60")) {
                 referenceStart = bench::nowNs();
-                referenceTimer.start();
+                lanesRef.timer.setEnabled(true);
+                countdownRef.timer.setEnabled(true);
+            }
+        },
+        Qt::QueuedConnection);
+    QObject::connect(
+        &control, &GameControl::timeboxChanged, &qtTimer,
+        [&](const QString& caption) {
+            if (qtStart == 0 && caption == QLatin1String("60")) {
+                qtStart = bench::nowNs();
+                qtTimer.start();
             }
         },
         Qt::QueuedConnection);
@@ -100,37 +146,36 @@ int main(int argc, char* argv[])
         game.mainform().command(1)->click(); // START: returns when the pause is over
     });
     app.exec();
-    QMetaObject::invokeMethod(&referenceTimer, &QTimer::stop, Qt::BlockingQueuedConnection);
-    referenceThread.quit();
-    referenceThread.wait();
+    // Socket notifiers are switched off only on their own thread.
+    QMetaObject::invokeMethod(
+        &lanesRef.timer,
+        [&] {
+            lanesRef.timer.setEnabled(false);
+            countdownRef.timer.setEnabled(false);
+        },
+        Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(&qtTimer, &QTimer::stop, Qt::BlockingQueuedConnection);
+    for (QThread* thread : {&referenceThread, &qtThread}) {
+        thread->quit();
+        thread->wait();
+    }
     if (gameEnd == 0) {
         std::printf("error the game did not end\n");
         return 1;
     }
 
-    std::vector<double> laneDeviation, countdownDeviation;
+    std::vector<double> laneDeviation;
     for (int lane = 1; lane <= LaneCount; ++lane) {
-        const auto& ticks = laneTicks[lane];
-        for (std::size_t k = 0; k < ticks.size(); ++k) {
-            const double ideal = static_cast<double>(pauseEnd) + 300e6 * static_cast<double>(k + 1);
-            laneDeviation.push_back(std::abs(static_cast<double>(ticks[k]) - ideal) / 1e6);
-        }
-    }
-    for (std::size_t k = 0; k < countdownTicks.size(); ++k) {
-        const double ideal = static_cast<double>(pauseEnd) + 1000e6 * static_cast<double>(k + 1);
-        countdownDeviation.push_back(std::abs(static_cast<double>(countdownTicks[k]) - ideal) /
-                                     1e6);
-    }
-    std::vector<double> referenceDeviation;
-    for (std::size_t k = 0; k < referenceTicks.size(); ++k) {
-        const double ideal =
-            static_cast<double>(referenceStart) + 300e6 * static_cast<double>(k + 1);
-        referenceDeviation.push_back(std::abs(static_cast<double>(referenceTicks[k]) - ideal) /
-                                     1e6);
+        const auto deviation = deviationsOf(laneTicks[lane], pauseEnd, 300);
+        laneDeviation.insert(laneDeviation.end(), deviation.begin(), deviation.end());
     }
     bench::printSpread("lane_tick_deviation_ms", laneDeviation);
-    bench::printSpread("reference_tick_deviation_ms", referenceDeviation);
-    bench::printSpread("countdown_tick_deviation_ms", countdownDeviation);
+    bench::printSpread("countdown_tick_deviation_ms", deviationsOf(countdownTicks, pauseEnd, 1000));
+    bench::printSpread("reference_lane_tick_deviation_ms",
+                       deviationsOf(lanesRef.ticks, referenceStart, 300));
+    bench::printSpread("reference_countdown_tick_deviation_ms",
+                       deviationsOf(countdownRef.ticks, referenceStart, 1000));
+    bench::printSpread("reference_qtimer_tick_deviation_ms", deviationsOf(qtTicks, qtStart, 300));
     bench::printValue("lane_ticks", static_cast<double>(laneDeviation.size()));
     bench::printValue("countdown_ticks", static_cast<double>(countdownTicks.size()));
     bench::printValue("game_end_drift_ms", static_cast<double>(gameEnd - pauseEnd) / 1e6 - 60000.0);

@@ -2,7 +2,10 @@
 //
 //   zunpo_bench_sound calls SOUND_DIR absent|normal|slow|frozen [SERVER_PID]
 // times each playsound call while the sound server is missing, answering,
-// answering late (stopped and resumed in turns) or frozen (SIGSTOP) throughout.
+// answering late (stopped and resumed in turns) or frozen (SIGSTOP) throughout,
+// and between the calls, on the same thread, the bare hand-off that playsound
+// rests on: a pointer put under a lock and an eventfd written, which a thread
+// of its own waits for in poll(), as the sound's loop thread does.
 //
 //   zunpo_bench_sound onset SOUND_DIR [TRIALS]
 // plays get.wav through the game and, at the same instant, the same sound on a
@@ -12,9 +15,8 @@
 // minus the right the raw stream's alone, so both onsets come out of one
 // recording, sample-exact against each other.
 
-#include "sound/sound.h"
-
 // Zunpo
+#include "sound/sound.h"
 #include "bench/benchclock.h"
 #include "sound/clipcache.h"
 #include "sound/desktopsound.h"
@@ -28,11 +30,15 @@
 #include <cmath>
 #include <csignal>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <poll.h>
 #include <pulse/pulseaudio.h>
 #include <string>
+#include <sys/eventfd.h>
 #include <sys/resource.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace zunpo;
@@ -40,10 +46,101 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// The hand-off alone: what a playsound that never waits costs at the least.
+class HandOff {
+public:
+    HandOff() : m_wake(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
+    {
+        if (m_wake >= 0)
+            m_taker = std::thread([this] { take(); });
+    }
+    ~HandOff()
+    {
+        if (m_wake < 0)
+            return;
+        m_stop = true;
+        give();
+        m_taker.join();
+        ::close(m_wake);
+    }
+    HandOff(const HandOff&) = delete;
+    HandOff& operator=(const HandOff&) = delete;
+
+    bool ok() const { return m_wake >= 0; }
+
+    void give()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_handed = m_item;
+        }
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const auto written = ::write(m_wake, &one, sizeof one);
+    }
+
+private:
+    void take()
+    {
+        pollfd wait{m_wake, POLLIN, 0};
+        while (!m_stop) {
+            if (::poll(&wait, 1, -1) <= 0)
+                continue;
+            std::uint64_t count = 0;
+            [[maybe_unused]] const auto got = ::read(m_wake, &count, sizeof count);
+            const std::lock_guard lock(m_mutex);
+            m_handed.reset();
+        }
+    }
+
+    int m_wake;
+    std::atomic<bool> m_stop = false;
+    std::mutex m_mutex;
+    std::shared_ptr<int> m_item = std::make_shared<int>(1);
+    std::shared_ptr<int> m_handed;
+    std::thread m_taker;
+};
+
+// Times one call, and tells whether the thread gave up its core during it: a
+// voluntary switch means the call waited for something (a lock, the disk, a
+// server); an involuntary one that the machine ran something else meanwhile.
+struct Calls {
+    std::vector<double> ms, unpreempted;
+    int waited = 0, preempted = 0;
+
+    template <typename F> void time(F&& call)
+    {
+        rusage before{}, after{};
+        getrusage(RUSAGE_THREAD, &before);
+        const std::int64_t t = bench::nowNs();
+        call();
+        const double took = static_cast<double>(bench::nowNs() - t) / 1e6;
+        getrusage(RUSAGE_THREAD, &after);
+        ms.push_back(took);
+        const bool pushedOff = after.ru_nivcsw != before.ru_nivcsw;
+        waited += after.ru_nvcsw != before.ru_nvcsw ? 1 : 0;
+        preempted += pushedOff ? 1 : 0;
+        if (!pushedOff)
+            unpreempted.push_back(took);
+    }
+
+    void print(const std::string& what, const std::string& condition) const
+    {
+        bench::printSpread((what + "_ms_" + condition).c_str(), ms);
+        bench::printSpread((what + "_unpreempted_ms_" + condition).c_str(), unpreempted);
+        bench::printValue((what + "_calls_that_waited_" + condition).c_str(), waited);
+        bench::printValue((what + "_calls_preempted_" + condition).c_str(), preempted);
+    }
+};
+
 int measureCalls(const QString& soundDir, const std::string& condition, pid_t server)
 {
     if (condition != "absent" && condition != "normal" && server <= 0) {
         std::printf("error no server to stop\n"); // never kill(0, ...): that is the whole group
+        return 1;
+    }
+    HandOff handOff;
+    if (!handOff.ok()) {
+        std::printf("error no eventfd\n");
         return 1;
     }
     const auto desktop = makeDesktopSound(soundDir);
@@ -72,26 +169,13 @@ int measureCalls(const QString& soundDir, const std::string& condition, pid_t se
             }
         });
     }
-    // Each call's time, and whether the thread gave up its core during it: a
-    // voluntary switch means the call waited for something (a lock, the disk, a
-    // server); an involuntary one that the machine ran something else meanwhile.
-    std::vector<double> calls, unpreempted;
-    int waited = 0, preempted = 0;
+    // The two take turns 5 ms apart, so both meet the same machine.
+    Calls calls, bare;
     for (int i = 0; i < 300; ++i) {
-        rusage before{}, after{};
-        getrusage(RUSAGE_THREAD, &before);
-        const std::int64_t t = bench::nowNs();
-        sounds.playsound(cues[i % 4]);
-        const double ms = static_cast<double>(bench::nowNs() - t) / 1e6;
-        getrusage(RUSAGE_THREAD, &after);
-        calls.push_back(ms);
-        const bool gaveWay = after.ru_nvcsw != before.ru_nvcsw;
-        const bool pushedOff = after.ru_nivcsw != before.ru_nivcsw;
-        waited += gaveWay ? 1 : 0;
-        preempted += pushedOff ? 1 : 0;
-        if (!pushedOff)
-            unpreempted.push_back(ms);
-        std::this_thread::sleep_for(10ms);
+        calls.time([&] { sounds.playsound(cues[i % 4]); });
+        std::this_thread::sleep_for(5ms);
+        bare.time([&] { handOff.give(); });
+        std::this_thread::sleep_for(5ms);
     }
     std::vector<double> ending;
     if (condition == "frozen") {
@@ -109,15 +193,13 @@ int measureCalls(const QString& soundDir, const std::string& condition, pid_t se
         toggler.join();
         kill(server, SIGCONT);
     }
-    bench::printSpread(("playsound_ms_" + condition).c_str(), calls);
-    bench::printSpread(("playsound_unpreempted_ms_" + condition).c_str(), unpreempted);
-    bench::printValue(("playsound_calls_that_waited_" + condition).c_str(), waited);
-    bench::printValue(("playsound_calls_preempted_" + condition).c_str(), preempted);
+    calls.print("playsound", condition);
+    bare.print("handoff", condition);
     if (qEnvironmentVariableIsSet("ZUNPO_BENCH_DETAIL"))
-        for (std::size_t i = 0; i < calls.size(); ++i)
-            if (calls[i] > 0.5)
+        for (std::size_t i = 0; i < calls.ms.size(); ++i)
+            if (calls.ms[i] > 0.5)
                 std::fprintf(stderr, "slow call %zu (cue %d): %.3f ms\n", i,
-                             static_cast<int>(cues[i % 4]), calls[i]);
+                             static_cast<int>(cues[i % 4]), calls.ms[i]);
     if (!ending.empty())
         bench::printSpread(("open_play_close_ms_" + condition).c_str(), ending);
     return 0;
@@ -223,6 +305,11 @@ int measureOnset(const QString& soundDir, int trials)
     }
     pa_threaded_mainloop_unlock(r.loop);
 
+    HandOff handOff;
+    if (!handOff.ok()) {
+        std::printf("error no eventfd\n");
+        return 1;
+    }
     const auto desktop = makeDesktopSound(soundDir);
     Sounds& sounds = *desktop;
     sounds.prepare(); // as START does before any cue but its click
