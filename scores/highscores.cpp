@@ -2,6 +2,7 @@
 
 #include "app/gamestate.h"
 #include "app/sound/sound.h"
+#include "scores/scorestore.h"
 #include "scores/scoretable.h"
 
 namespace zunpo {
@@ -22,14 +23,18 @@ HighForm* HighScores::load()
 void HighScores::intoform()
 {
     HighForm& form = highform();
-    readScoreTable(m_store, m_state);
+    intoState(m_store.read(), m_state);
     form.showTable(m_state);
 }
 
 void HighScores::supload()
 {
-    m_store.write(placeResult(m_state));
-    intoform();
+    // The store places the result in the table as it is on disk now and hands
+    // back what it holds afterwards, saved or not; that is what the window shows.
+    const SaveResult saved = m_store.insert(m_state.newname, m_state.getcount);
+    HighForm& form = highform();
+    intoState(saved.table, m_state);
+    form.showTable(m_state);
     setpos();
     // When the table is already open (the game ended under it), the open window
     // now shows the new table and stays up until its own OK.

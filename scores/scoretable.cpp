@@ -1,21 +1,13 @@
 #include "scoretable.h"
 
 #include "app/gamestate.h"
+#include "scores/scorestore.h"
 
 #include <limits>
 
 namespace zunpo {
 
 namespace {
-QString nameKey(int rank)
-{
-    return QStringLiteral("pname%1").arg(rank);
-}
-QString scoreKey(int rank)
-{
-    return QStringLiteral("pscore%1").arg(rank);
-}
-
 bool isWholeNumber(const QString& text)
 {
     int i = 0;
@@ -29,6 +21,12 @@ bool isWholeNumber(const QString& text)
     return true;
 }
 } // namespace
+
+ScoreTable freshTable()
+{
+    const ScoreEntry nothing{QStringLiteral("NOTHING"), 0};
+    return {nothing, nothing, nothing};
+}
 
 qint16 parseScore(const QString& text)
 {
@@ -44,32 +42,36 @@ qint16 parseScore(const QString& text)
     return static_cast<qint16>(qBound(Low, value, High));
 }
 
-void readScoreTable(const ScoreStore& store, GameState& state)
+Placement placeResult(const ScoreTable& table, const QString& name, qint16 count)
 {
-    for (int rank = 1; rank <= 3; ++rank)
-        state.hname[rank] = store.read(nameKey(rank), QStringLiteral("NOTHING"));
-    for (int rank = 1; rank <= 3; ++rank)
-        state.hscore[rank] = parseScore(store.read(scoreKey(rank), QStringLiteral("0")));
+    // Tested from the third place up; each admits a score equal to the one it takes.
+    int rank = 0;
+    if (table[2].score <= count && count < table[1].score)
+        rank = 3;
+    else if (table[1].score <= count && count < table[0].score)
+        rank = 2;
+    else if (count >= table[0].score)
+        rank = 1;
+    Placement placement{rank, table};
+    if (rank == 0)
+        return placement;
+    for (int r = 3; r > rank; --r)
+        placement.table[r - 1] = table[r - 2];
+    placement.table[rank - 1] = {name, count};
+    return placement;
 }
 
-ScoreStore::Writes placeResult(const GameState& state)
+void intoState(const ScoreTable& table, GameState& state)
 {
-    const int c = state.getcount;
-    const auto& hs = state.hscore;
-    const auto& hn = state.hname;
-    const QString score = QString::number(c);
-    if (hs[3] <= c && c < hs[2])
-        return {{nameKey(3), state.newname}, {scoreKey(3), score}};
-    if (hs[2] <= c && c < hs[1])
-        return {{nameKey(3), hn[2]},
-                {scoreKey(3), QString::number(hs[2])},
-                {nameKey(2), state.newname},
-                {scoreKey(2), score}};
-    if (c >= hs[1])
-        return {{nameKey(3), hn[2]},         {scoreKey(3), QString::number(hs[2])},
-                {nameKey(2), hn[1]},         {scoreKey(2), QString::number(hs[1])},
-                {nameKey(1), state.newname}, {scoreKey(1), score}};
-    return {};
+    for (int rank = 1; rank <= 3; ++rank) {
+        state.hname[rank] = table[rank - 1].name;
+        state.hscore[rank] = table[rank - 1].score;
+    }
+}
+
+void readScoreTable(const ScoreStore& store, GameState& state)
+{
+    intoState(store.read(), state);
 }
 
 } // namespace zunpo

@@ -15,9 +15,9 @@ using namespace zunpo;
 using namespace scorefiles;
 
 namespace {
-void storeTable(ScoreStore& store, const Table& table)
+void putTable(ScoreStore& store, const Table& table)
 {
-    QVERIFY(store.write(writesOf(table)));
+    QVERIFY(store.write(storeTable(table)));
 }
 } // namespace
 
@@ -77,21 +77,19 @@ void TestScores::placing()
     QFETCH(Table, after);
     ScoreStore store(m_file);
     if (!stored.isEmpty())
-        storeTable(store, stored);
-    GameState state;
-    readScoreTable(store, state);
-    state.getcount = static_cast<qint16>(score);
-    state.newname = QStringLiteral("new");
+        putTable(store, stored);
 
-    const ScoreStore::Writes writes = placeResult(state);
-    QVERIFY(store.write(writes));
+    const SaveResult saved = store.insert(QStringLiteral("new"), static_cast<qint16>(score));
+    QCOMPARE(saved.written, after != stored);
+    QCOMPARE(tableOf(saved.table), after);
     GameState reread;
     readScoreTable(ScoreStore(m_file), reread);
     QCOMPARE(tableOf(reread), after);
     // Every value is stored as text, scores in decimal.
-    for (const auto& [key, value] : writes)
-        if (key.startsWith(QStringLiteral("pscore")))
-            QCOMPARE(value, QString::number(value.toInt()));
+    if (saved.written)
+        for (int rank = 1; rank <= 3; ++rank)
+            QVERIFY(readBytes(m_file).contains(
+                QStringLiteral("pscore%1=%2\n").arg(rank).arg(after[rank - 1].score).toUtf8()));
 }
 
 void TestScores::storedScores_data()
@@ -158,7 +156,9 @@ void TestScores::namesRoundTrip()
 {
     QFETCH(QString, name);
     ScoreStore store(m_file);
-    QVERIFY(store.write({{QStringLiteral("pname2"), name}}));
+    ScoreTable table = freshTable();
+    table[1].name = name;
+    QVERIFY(store.write(table));
     GameState state;
     RecordingSound sound;
     Sounds sounds(sound, QStringLiteral("/opt/zunpo"));
@@ -182,23 +182,20 @@ void TestScores::handEditedListReadsAsText()
 void TestScores::refusedWriteKeepsTheOldTable()
 {
     ScoreStore store(m_file);
-    storeTable(store, {{"A", 10}, {"B", 5}, {"C", 3}});
+    putTable(store, {{"A", 10}, {"B", 5}, {"C", 3}});
     const QByteArray before = readBytes(m_file);
-    GameState state;
-    readScoreTable(store, state);
-    state.getcount = 50;
-    state.newname = QStringLiteral("lost");
     {
         FileSizeLimit full(1); // a full disk
-        QVERIFY(!store.write(placeResult(state)));
+        const SaveResult saved = store.insert(QStringLiteral("lost"), 50);
+        QVERIFY(!saved.written);
+        QCOMPARE(tableOf(saved.table), (Table{{"A", 10}, {"B", 5}, {"C", 3}}));
     }
     QCOMPARE(readBytes(m_file), before);
     GameState reread;
     readScoreTable(store, reread);
     QCOMPARE(tableOf(reread), (Table{{"A", 10}, {"B", 5}, {"C", 3}}));
     // Once the disk takes writes again the next result is stored as usual.
-    state.newname = QStringLiteral("later");
-    QVERIFY(store.write(placeResult(state)));
+    QVERIFY(store.insert(QStringLiteral("later"), 50).written);
     readScoreTable(ScoreStore(m_file), reread);
     QCOMPARE(tableOf(reread), (Table{{"later", 50}, {"A", 10}, {"B", 5}}));
 }

@@ -63,14 +63,8 @@ QMap<QString, QVariant> everything(const QString& path)
     return all;
 }
 
-// A result good for first place, as the end of a game stores it.
-ScoreStore::Writes firstPlace(const GameState& read, const QString& name)
-{
-    GameState state = read;
-    state.getcount = 32767; // the most a tally holds: first place whatever is stored
-    state.newname = name;
-    return placeResult(state);
-}
+// A result good for first place whatever is stored: the most a tally holds.
+constexpr qint16 FirstPlace = 32767;
 
 const Table Old = {{QStringLiteral("Aiko = ; [x] \"q\" 寿司🍣"), 30},
                    {QStringLiteral("Ben\\n, two"), 12},
@@ -83,7 +77,7 @@ int writeForever(const QString& path)
 {
     ScoreStore store(path);
     for (long i = 0;; ++i) {
-        if (!store.write(writesOf(i % 2 == 0 ? New : Old)))
+        if (!store.write(storeTable(i % 2 == 0 ? New : Old)))
             return 3;
         if (i == 0) {
             std::printf("ready\n");
@@ -173,29 +167,22 @@ void TestStore::gameStartsOnAnyFile()
     QCOMPARE(readBytes(m_file), content); // reading changed nothing
 
     // A new first place is stored, and everything else in the file stays as it read.
-    const ScoreStore::Writes writes = firstPlace(game.state(), QStringLiteral("Hana"));
-    QVERIFY(game.store().write(writes));
-    const Table expected = {{QStringLiteral("Hana"), 32767}, shown[0], shown[1]};
+    QVERIFY(game.store().insert(QStringLiteral("Hana"), FirstPlace).written);
+    const Table expected = {{QStringLiteral("Hana"), FirstPlace}, shown[0], shown[1]};
     QCOMPARE(readFresh(m_file), expected);
     game.highScores().intoform();
     QCOMPARE(tableOf(game.state()), expected);
-    // (The game's own keys: junk around them is Qt's to keep as best it can.)
+    // Every other key reads as it did before, junk and all.
     const QMap<QString, QVariant> after = everything(m_file);
     static const QRegularExpression gameKey(QStringLiteral("^setting/p(name|score)[123]$"));
-    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
         if (!gameKey.match(it.key()).hasMatch())
-            continue;
-        const bool written = std::any_of(writes.cbegin(), writes.cend(), [&](const auto& w) {
-            return QStringLiteral("setting/") + w.first == it.key();
-        });
-        if (!written)
             QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()));
-    }
 }
 
 void TestStore::fileCutAtEveryLength()
 {
-    QVERIFY(ScoreStore(m_file).write(writesOf(Old)));
+    QVERIFY(ScoreStore(m_file).write(storeTable(Old)));
     const QByteArray whole = readBytes(m_file);
     QVERIFY(whole.size() > 50);
     for (qsizetype length = 0; length <= whole.size(); ++length) {
@@ -218,8 +205,8 @@ void TestStore::fileCutAtEveryLength()
         }
         // A result stored into the cut file leaves a whole table.
         ScoreStore store(file);
-        QVERIFY(store.write(firstPlace(state, QStringLiteral("New"))));
-        const Table expected = {{QStringLiteral("New"), 32767},
+        QVERIFY(store.insert(QStringLiteral("New"), FirstPlace).written);
+        const Table expected = {{QStringLiteral("New"), FirstPlace},
                                 {state.hname[1], state.hscore[1]},
                                 {state.hname[2], state.hscore[2]}};
         QCOMPARE(readFresh(file), expected);
@@ -278,17 +265,17 @@ void TestStore::unwritablePlace()
 void TestStore::fullDiskAtEverySize()
 {
     ScoreStore store(m_file);
-    QVERIFY(store.write(writesOf(Old)));
+    QVERIFY(store.write(storeTable(Old)));
     const QByteArray stored = readBytes(m_file);
     // How long the new table's file is, measured on a scratch copy.
     const QString scratch = m_dir.filePath(QStringLiteral("scratch.conf"));
-    QVERIFY(ScoreStore(scratch).write(writesOf(New)));
+    QVERIFY(ScoreStore(scratch).write(storeTable(New)));
     const qsizetype newSize = readBytes(scratch).size();
 
     for (qsizetype limit = 1; limit < newSize; ++limit) {
         {
             FileSizeLimit full(static_cast<rlim_t>(limit));
-            QVERIFY2(!store.write(writesOf(New)), qPrintable(QString::number(limit)));
+            QVERIFY2(!store.write(storeTable(New)), qPrintable(QString::number(limit)));
         }
         QCOMPARE(readBytes(m_file), stored);
         // Nobody in this process is shown the table that was not saved.
@@ -297,7 +284,7 @@ void TestStore::fullDiskAtEverySize()
         QCOMPARE(tableOf(state), Old);
     }
     // With room enough again it is stored.
-    QVERIFY(store.write(writesOf(New)));
+    QVERIFY(store.write(storeTable(New)));
     QCOMPARE(readFresh(m_file), New);
     // Nothing is left behind in the folder but the file itself.
     const QStringList left = QDir(m_dir.path()).entryList(QDir::Files);
@@ -308,7 +295,7 @@ void TestStore::fullDiskAtEverySize()
 
 void TestStore::killedWhileWriting()
 {
-    QVERIFY(ScoreStore(m_file).write(writesOf(Old)));
+    QVERIFY(ScoreStore(m_file).write(storeTable(Old)));
     std::mt19937 random(20261220);
     int oldSeen = 0, newSeen = 0;
     for (int round = 0; round < 40; ++round) {
@@ -346,7 +333,7 @@ void TestStore::killedWhileWriting()
     qInfo("old table %d times, new table %d times", oldSeen, newSeen);
     // A lock left by a killed writer does not keep the game from storing.
     ScoreStore store(m_file);
-    QVERIFY(store.write(writesOf(New)));
+    QVERIFY(store.write(storeTable(New)));
     QCOMPARE(readFresh(m_file), New);
 }
 
@@ -354,12 +341,12 @@ void TestStore::abandonedLockDoesNotHoldTheSave()
 {
     // What a copy of the game killed a moment ago, between making the lock and
     // writing its owner into it, leaves behind.
-    QVERIFY(ScoreStore(m_file).write(writesOf(Old)));
+    QVERIFY(ScoreStore(m_file).write(storeTable(Old)));
     const QString lock = m_file + QStringLiteral(".lock");
     QVERIFY(writeBytes(lock, QByteArray()));
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(ScoreStore(m_file).write(writesOf(New)));
+    QVERIFY(ScoreStore(m_file).write(storeTable(New)));
     // Qt alone waits 30 s for such a lock: the game stood still that long.
     QVERIFY2(clock.elapsed() < 10000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
     QCOMPARE(readFresh(m_file), New);

@@ -2,6 +2,7 @@
 
 #include "app/gamestate.h"
 #include "scores/scorestore.h"
+#include "scores/scoretable.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -10,7 +11,6 @@
 #include <QString>
 #include <QtTest/qtestcase.h>
 
-#include <csignal>
 #include <sys/resource.h>
 
 // The score table as the tests write and compare it, and the files behind it.
@@ -35,16 +35,21 @@ inline Table tableOf(const zunpo::GameState& state)
             {state.hname[3], state.hscore[3]}};
 }
 
-// The six writes that store a whole table.
-inline zunpo::ScoreStore::Writes writesOf(const Table& table)
+// The table as the store takes it.
+inline zunpo::ScoreTable storeTable(const Table& table)
 {
-    zunpo::ScoreStore::Writes writes;
-    for (int rank = 1; rank <= 3; ++rank) {
-        writes.append({QStringLiteral("pname%1").arg(rank), table[rank - 1].name});
-        writes.append(
-            {QStringLiteral("pscore%1").arg(rank), QString::number(table[rank - 1].score)});
-    }
-    return writes;
+    zunpo::ScoreTable stored;
+    for (int rank = 1; rank <= 3; ++rank)
+        stored[rank - 1] = {table[rank - 1].name, static_cast<qint16>(table[rank - 1].score)};
+    return stored;
+}
+
+inline Table tableOf(const zunpo::ScoreTable& stored)
+{
+    Table table;
+    for (const zunpo::ScoreEntry& entry : stored)
+        table.append({entry.name, entry.score});
+    return table;
 }
 
 inline QByteArray readBytes(const QString& path)
@@ -61,26 +66,21 @@ inline bool writeBytes(const QString& path, const QByteArray& bytes)
 }
 
 // Files may grow to no more than this many bytes while it lives: writes past it
-// fail as on a full disk, even for root.
+// fail as on a full disk, even for root. (The store itself ignores SIGXFSZ; a
+// program that did not would be killed by it.)
 struct FileSizeLimit {
     explicit FileSizeLimit(rlim_t bytes)
     {
         getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
         rlimit limit = m_saved;
         limit.rlim_cur = bytes;
         setrlimit(RLIMIT_FSIZE, &limit);
     }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_saved); }
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
     rlimit m_saved{};
-    void (*m_oldHandler)(int) = nullptr;
 };
 
 } // namespace scorefiles
