@@ -139,17 +139,8 @@ void TestScores::storedScores()
 void TestScores::namesRoundTrip_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("markup") << "<b>bold</b> <img src=x>";
-    QTest::newRow("rich text link") << "<a href='http://x'>click</a>";
-    QTest::newRow("ini syntax") << "a=b; [setting] #c \\ \"q\"";
-    QTest::newRow("comma list") << "a, b, c";
-    QTest::newRow("new line") << "two\nlines";
-    QTest::newRow("blanks only") << "   ";
-    QTest::newRow("blanks around") << "  x  ";
-    QTest::newRow("empty") << "";
-    QTest::newRow("japanese and emoji") << "すし太郎🍣";
-    QTest::newRow("very long") << QString(20000, QLatin1Char('w'));
-    QTest::newRow("looks like a number") << "0042";
+    for (const auto& [row, name] : awkwardNames())
+        QTest::newRow(row.constData()) << name;
 }
 
 void TestScores::namesRoundTrip()
