@@ -131,7 +131,11 @@ SaveResult ScoreStore::save(const QString& name, qint16 count, const ScoreTable*
         values[static_cast<size_t>(scoreKey(rank))] = QString::number(table[rank - 1].score);
     }
     const auto edits = inifile::edits(scan, bytes->size(), Section, Keys, values);
-    if (!storefile::replace(*target, *bytes, edits))
+    // A file the next start would not read is not written.
+    qsizetype newSize = bytes->size();
+    for (const inifile::Edit& edit : edits)
+        newSize += edit.text.size() - (edit.to - edit.from);
+    if (newSize > storefile::MaxSize || !storefile::replace(*target, *bytes, edits))
         return {false, onDisk};
     return {true, table};
 }
