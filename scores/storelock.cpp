@@ -118,7 +118,17 @@ StoreLock::Attempt StoreLock::tryTake()
     // As Qt's lock does: no other process breaks a lock while it is held.
     ::flock(fd, LOCK_EX | LOCK_NB);
     const QByteArray content = ownContent();
-    if (::write(fd, content.constData(), static_cast<size_t>(content.size())) != content.size()) {
+    qsizetype written = 0;
+    while (written < content.size()) {
+        const ssize_t n = ::write(fd, content.constData() + written,
+                                  static_cast<size_t>(content.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        written += n;
+    }
+    if (written != content.size()) {
         ::unlink(m_path.constData()); // a full disk
         ::close(fd);
         return Attempt::Impossible;

@@ -349,7 +349,10 @@ void TestStorePlaces::fileSizeLimit_data()
 void TestStorePlaces::fileSizeLimit()
 {
     QFETCH(int, limit);
-    QVERIFY(ScoreStore(m_file).write(storeTable(Old)));
+    // Names long enough that the file is larger than the lock beside it, so
+    // that the limit can stop the file's write and not only the lock's.
+    const Table longNames = {{QString(300, QLatin1Char('a')), 30}, Old[1], Old[2]};
+    QVERIFY(ScoreStore(m_file).write(storeTable(longNames)));
     const QByteArray stored = readBytes(m_file);
     if (limit == 0) {
         const QString scratch = m_file + QStringLiteral(".scratch");
@@ -363,7 +366,7 @@ void TestStorePlaces::fileSizeLimit()
         std::signal(SIGXFSZ, SIG_DFL);
         ScoreStore store(m_file);
         FileSizeLimit full(static_cast<rlim_t>(limit));
-        return refusedSave(m_file, Old);
+        return refusedSave(m_file, longNames);
     });
     QVERIFY2(end.ok(), toString(end));
     QCOMPARE(readBytes(m_file), stored);
