@@ -389,6 +389,9 @@ def main():
                 pass
         say()
 
+        store_report(build, offscreen, target)
+        say()
+
         say("START's pause: %d event-pump passes" % 30000)
         for name, r in pauses.items():
             say("  %-9s from the START click to the lanes' start: %.1f ms; the passes alone, idle: %s" % (
@@ -405,6 +408,34 @@ def main():
             out.write("\n".join(lines) + "\n")
         shutil.rmtree(root, ignore_errors=True)
     return 0
+
+
+def store_report(build, env, target):
+    """The score store's read and save, each beside plain file calls on the same bytes."""
+    say("Score store: read (start-up, HIGH SCORE) and save, medians, beside plain read/write+fsync")
+    f = run([os.path.join(build, "zunpo_bench_store")], env, 600)
+    if "errors" in f:
+        say("  " + "; ".join(f["errors"]))
+        target("store", False, "store measured")
+        return
+    for name, text, read_ms, save_ms in (("plain", "plain table", 100, 1000),
+                                         ("100mb_junk", "100 MB, junk section", 100, 1000),
+                                         ("100mb_keys", "100 MB, a million keys", 100, 1000),
+                                         ("beyond_limit", "beyond 100 MB", 100, 1000)):
+        r, s = f["store_read_%s_ms" % name]["median"], f["store_save_%s_ms" % name]["median"]
+        say("  %-24s read %8.2f ms (%.2fx plain %.2f ms), save %8.2f ms (%.2fx plain %.2f ms)" % (
+            text, r, f["store_read_%s_ratio" % name], f["plain_read_%s_ms" % name]["median"],
+            s, f["store_save_%s_ratio" % name], f["plain_write_%s_ms" % name]["median"]))
+        target("store read " + name, r < read_ms, "read under %d ms" % read_ms)
+        target("store save " + name, s < save_ms, "save under %d ms" % save_ms)
+    say("  peak memory growth over the 100 MB runs: %.1f MB" % f["store_100mb_peak_rss_growth_mb"])
+    target("store memory", f["store_100mb_peak_rss_growth_mb"] <= 110, "no more than one copy of the file (110 MB)")
+    held = f["store_save_lock_held_ms"]["worst"]
+    say("  save while another copy holds the lock: %.0f ms" % held)
+    target("store lock", held <= 2000, "gives up within 2 s")
+    fifo = f["store_read_fifo_ms"]["worst"]
+    say("  read of a FIFO as the score file: %.3f ms" % fifo)
+    target("store fifo", fifo < 100, "under 100 ms")
 
 
 def onset_report(name, o, limit, target):

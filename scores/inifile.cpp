@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 namespace zunpo::inifile {
 
@@ -193,9 +194,9 @@ QString unescapedKey(QByteArrayView key)
 
 // Whether the raw key names prefix + name, without building a string where
 // the key has no escapes (a file may hold a million keys).
-bool keyIs(QByteArrayView raw, QLatin1StringView prefix, const QString& name)
+bool keyIs(QByteArrayView raw, bool escaped, QLatin1StringView prefix, const QString& name)
 {
-    if (!raw.contains('%')) {
+    if (!escaped) {
         if (raw.size() != prefix.size() + name.size())
             return false;
         for (qsizetype i = 0; i < raw.size(); ++i) {
@@ -443,6 +444,12 @@ Scan scan(QByteArrayView file, const QString& section, const QStringList& keys)
     const QByteArray prefix = sectionBytes + '/';
     const QLatin1StringView prefixView(prefix); // the game's names are ASCII
 
+    qsizetype shortest = std::numeric_limits<qsizetype>::max();
+    qsizetype longest = 0;
+    for (const QString& key : keys) {
+        shortest = qMin(shortest, key.size());
+        longest = qMax(longest, key.size());
+    }
     enum class Where { General, Ours, Other };
     Where where = Where::General;
     LineReader reader(data);
@@ -467,9 +474,14 @@ Scan scan(QByteArrayView file, const QString& section, const QStringList& keys)
         if (where == Where::Other || line.equals < 0)
             continue;
         const QByteArrayView key = data.sliced(line.start, line.equals - line.start).trimmed();
+        const QLatin1StringView keyPrefix = where == Where::Ours ? QLatin1StringView() : prefixView;
+        // Most keys of a big file are too short or too long to be one of ours.
+        const qsizetype bare = key.size() - keyPrefix.size();
+        const bool escaped = std::find(key.begin(), key.end(), '%') != key.end();
+        if (!escaped && (bare < shortest || bare > longest))
+            continue;
         for (qsizetype k = 0; k < keys.size(); ++k) {
-            const bool match = where == Where::Ours ? keyIs(key, QLatin1StringView(), keys[k])
-                                                    : keyIs(key, prefixView, keys[k]);
+            const bool match = keyIs(key, escaped, keyPrefix, keys[k]);
             if (!match)
                 continue;
             auto& lines = where == Where::Ours ? result.inSection : result.outside;
