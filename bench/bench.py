@@ -488,6 +488,38 @@ def report_start_pause(b):
     say()
 
 
+# --- the score store ------------------------------------------------------------------
+
+def report_store(b):
+    """The score store's read (start-up, HIGH SCORE) and save, beside plain file calls
+    on the same bytes in the same run. The ratio says what the store adds to the
+    disk's own cost; the game's bounds (read 100 ms, save 1 s) are judged as they
+    stand, since a player waits for them whatever the disk does."""
+    say("Score store: read and save, medians, beside plain read and write+fsync of the same bytes")
+    f = run([b.program("zunpo_bench_store")], b.offscreen, 600)
+    if "errors" in f:
+        b.failed("store", "; ".join(f["errors"]))
+        return
+    for name, text in (("plain", "plain table"), ("100mb_junk", "100 MB, junk section"),
+                       ("100mb_keys", "100 MB, a million keys"), ("beyond_limit", "beyond 100 MB")):
+        r, s = f["store_read_%s_ms" % name]["median"], f["store_save_%s_ms" % name]["median"]
+        say("  %-24s read %8.2f ms (%.2fx plain %.2f ms), save %8.2f ms (%.2fx plain %.2f ms)" % (
+            text, r, f["store_read_%s_ratio" % name], f["plain_read_%s_ms" % name]["median"],
+            s, f["store_save_%s_ratio" % name], f["plain_write_%s_ms" % name]["median"]))
+        b.judge("store read " + name, r < 100, "%s: read under 100 ms" % text)
+        b.judge("store save " + name, s < 1000, "%s: save under 1 s" % text)
+    growth = f["store_100mb_peak_rss_growth_mb"]
+    say("  peak memory growth over the 100 MB runs: %.1f MB" % growth)
+    b.judge("store memory", growth <= 110, "no more than one copy of the file (110 MB)")
+    held = f["store_save_lock_held_ms"]["worst"]
+    say("  save while another copy holds the lock: %.0f ms" % held)
+    b.judge("store lock", held <= 2000, "gives up within 2 s")
+    fifo = f["store_read_fifo_ms"]["worst"]
+    say("  read of a FIFO as the score file: %.3f ms" % fifo)
+    b.judge("store fifo", fifo < 100, "under 100 ms")
+    say()
+
+
 # The report's parts, in order; --only picks some of them by name.
 PARTS = [
     ("start-up", report_startup),
@@ -498,6 +530,7 @@ PARTS = [
     ("onset", report_onset),
     ("pipewire", report_pipewire),
     ("pause", report_start_pause),
+    ("store", report_store),
 ]
 
 

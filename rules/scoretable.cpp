@@ -8,16 +8,6 @@
 
 namespace zunpo {
 
-QString nameKey(int rank)
-{
-    return QStringLiteral("pname%1").arg(rank);
-}
-
-QString scoreKey(int rank)
-{
-    return QStringLiteral("pscore%1").arg(rank);
-}
-
 namespace {
 bool isWholeNumber(const QString& text)
 {
@@ -33,6 +23,12 @@ bool isWholeNumber(const QString& text)
 }
 } // namespace
 
+ScoreTable freshTable()
+{
+    const ScoreEntry nothing{QStringLiteral("NOTHING"), 0};
+    return {nothing, nothing, nothing};
+}
+
 qint16 parseScore(const QString& text)
 {
     const QString trimmed = text.trimmed();
@@ -47,29 +43,30 @@ qint16 parseScore(const QString& text)
     return static_cast<qint16>(qBound(Low, value, High));
 }
 
-bool entersTable(int score, const std::array<qint16, 4>& hscore)
+bool entersTable(int score, qint16 thirdScore)
 {
-    return score > hscore[3];
+    return score > thirdScore;
 }
 
-ScoreWrites placeResult(const GameState& state)
+Placement placeResult(const ScoreTable& table, const QString& name, qint16 count)
 {
-    const int c = state.getcount;
-    const auto& hs = state.hscore;
-    const auto& hn = state.hname;
-    if (!entersTable(c, hs))
-        return {};
-    const QString score = QString::number(c);
-    if (c < hs[2])
-        return {{nameKey(3), state.newname}, {scoreKey(3), score}};
-    if (c < hs[1])
-        return {{nameKey(3), hn[2]},
-                {scoreKey(3), QString::number(hs[2])},
-                {nameKey(2), state.newname},
-                {scoreKey(2), score}};
-    return {{nameKey(3), hn[2]},         {scoreKey(3), QString::number(hs[2])},
-            {nameKey(2), hn[1]},         {scoreKey(2), QString::number(hs[1])},
-            {nameKey(1), state.newname}, {scoreKey(1), score}};
+    Placement placement{0, table};
+    if (!entersTable(count, table[2].score))
+        return placement;
+    // Each place admits a score equal to the one it takes.
+    placement.rank = count < table[1].score ? 3 : count < table[0].score ? 2 : 1;
+    for (int r = 3; r > placement.rank; --r)
+        placement.table[r - 1] = table[r - 2];
+    placement.table[placement.rank - 1] = {name, count};
+    return placement;
+}
+
+void intoState(const ScoreTable& table, GameState& state)
+{
+    for (int rank = 1; rank <= 3; ++rank) {
+        state.hname[rank] = table[rank - 1].name;
+        state.hscore[rank] = table[rank - 1].score;
+    }
 }
 
 } // namespace zunpo

@@ -18,14 +18,18 @@ HighScores::HighScores(GameState& state, ScoreStore& store, Sounds& sounds, cons
 void HighScores::intoform()
 {
     HighForm& form = highform();
-    readScoreTable(m_store, m_state);
+    intoState(m_store.read(), m_state);
     form.showTable(m_state);
 }
 
 void HighScores::supload()
 {
-    m_store.write(placeResult(m_state));
-    intoform();
+    // The store places the result in the table as it is on disk now and hands
+    // back what it holds afterwards, saved or not; that is what the window shows.
+    const SaveResult saved = m_store.insert(m_state.newname, m_state.getcount);
+    HighForm& form = highform();
+    intoState(saved.table, m_state);
+    form.showTable(m_state);
     m_form.setpos();
     // When the table is already open (the game ended under it), the open window
     // now shows the new table and stays up until its own OK.

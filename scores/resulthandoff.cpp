@@ -24,7 +24,7 @@ void ResultHandOff::handOff()
 {
     // The tally compared and stored is the catches plus one.
     ++m_state.getcount;
-    if (!entersTable(m_state.getcount, m_state.hscore))
+    if (!entersTable(m_state.getcount, m_state.hscore[3]))
         return;
     m_form.setpos();
     m_sounds.playsound(Cue::Claps);

@@ -1,6 +1,9 @@
 # The score table on disk, the high-score window and the name entry.
 add_library(zunpo_scores STATIC
     scores/scorestore.h scores/scorestore.cpp
+    scores/inifile.h scores/inifile.cpp
+    scores/storefile.h scores/storefile.cpp
+    scores/storelock.h scores/storelock.cpp
     scores/highform.h scores/highform.cpp
     scores/highscores.h scores/highscores.cpp
     scores/nameinform.h scores/nameinform.cpp

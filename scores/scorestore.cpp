@@ -2,117 +2,151 @@
 
 // Zunpo
 #include "rules/gamestate.h"
+#include "scores/inifile.h"
+#include "scores/storefile.h"
+#include "scores/storelock.h"
 
 // Qt
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
-#include <QSettings>
-#include <QStringList>
-#include <QVariant>
 
 // system
-#include <optional>
-#include <sys/stat.h>
-#include <vector>
+#include <csignal>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace zunpo {
 
 namespace {
+using namespace std::chrono_literals;
+
+// How long a save waits for another copy of the game to finish its own.
+constexpr auto LockPatience = 1500ms;
+
 const QString Section = QStringLiteral("setting");
+const QStringList Keys = {QStringLiteral("pname1"), QStringLiteral("pscore1"),
+                          QStringLiteral("pname2"), QStringLiteral("pscore2"),
+                          QStringLiteral("pname3"), QStringLiteral("pscore3")};
 
-// A hand-edited value with bare commas comes back as a list; it was one string.
-QString asText(const QVariant& value)
+qsizetype nameKey(int rank)
 {
-    if (value.typeId() == QMetaType::QStringList)
-        return value.toStringList().join(QStringLiteral(", "));
-    return value.toString();
+    return 2 * (rank - 1);
+}
+qsizetype scoreKey(int rank)
+{
+    return 2 * (rank - 1) + 1;
 }
 
-// Qt's settings take "FILE.lock" around every save. A program killed between
-// making that file and writing its owner into it leaves it empty, and Qt then
-// waits 30 seconds before it takes such a lock for abandoned: the game would
-// hang at the end of its next game. No save holds the lock for a second, so an
-// owner-less lock older than that is cleared here first.
-void clearAbandonedLock(const QString& filePath)
+ScoreTable tableIn(QByteArrayView file, const inifile::Scan& scan)
 {
-    const QString lockPath = filePath + QStringLiteral(".lock");
-    if (!QFileInfo::exists(lockPath))
-        return;
-    QLockFile lock(lockPath);
-    lock.setStaleLockTime(1000);
-    if (lock.tryLock(1500))
-        lock.unlock();
+    ScoreTable table = freshTable();
+    for (int rank = 1; rank <= 3; ++rank) {
+        if (auto name = inifile::value(file, scan, nameKey(rank)))
+            table[rank - 1].name = *name;
+        if (auto score = inifile::value(file, scan, scoreKey(rank)))
+            table[rank - 1].score = parseScore(*score);
+    }
+    return table;
 }
 
-std::optional<ino_t> inodeOf(const QString& path)
+ScoreTable tableOf(const storefile::Contents& contents)
 {
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return std::nullopt;
-    return info.st_ino;
+    if (contents.outcome != storefile::Outcome::Read)
+        return freshTable();
+    return tableIn(contents.bytes, inifile::scan(contents.bytes, Section, Keys));
+}
+
+QString homeFolder()
+{
+    const QString home = qEnvironmentVariable("HOME");
+    if (!home.isEmpty())
+        return home;
+    if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir)
+        return QFile::decodeName(user->pw_dir);
+    return QDir::rootPath();
 }
 } // namespace
 
-ScoreStore::ScoreStore(QString filePath) : m_filePath(std::move(filePath)) {}
+ScoreStore::ScoreStore(QString filePath) : m_filePath(std::move(filePath))
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+}
 
 QString ScoreStore::userFilePath()
 {
-    return QSettings(QStringLiteral("zunpo"), QStringLiteral("zunpo")).fileName();
+    // The XDG base directory rules: a relative path is invalid and ignored.
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (!QDir::isAbsolutePath(config))
+        config = homeFolder() + QStringLiteral("/.config");
+    return QDir::cleanPath(config + QStringLiteral("/zunpo/zunpo.conf"));
 }
 
-QString ScoreStore::read(const QString& key, const QString& fallback) const
+ScoreTable ScoreStore::read() const
 {
-    QSettings settings(m_filePath, QSettings::IniFormat);
-    settings.beginGroup(Section);
-    if (!settings.contains(key))
-        return fallback;
-    return asText(settings.value(key));
+    return tableOf(storefile::read(QFile::encodeName(m_filePath)));
 }
 
-bool ScoreStore::write(const Writes& writes)
+SaveResult ScoreStore::insert(const QString& name, qint16 count)
 {
-    clearAbandonedLock(m_filePath);
-    QSettings settings(m_filePath, QSettings::IniFormat);
-    // A file with lines Qt cannot read (a stray byte, an editor's byte-order mark)
-    // makes sync() report FormatError, and no later error replaces it; Qt still
-    // writes the file anew, with everything it could read. Whether that write
-    // went through shows in the file itself: each save puts a new file in place.
-    const std::optional<ino_t> fileBefore = inodeOf(m_filePath);
-    settings.beginGroup(Section);
-    std::vector<std::optional<QVariant>> before;
-    before.reserve(static_cast<size_t>(writes.size()));
-    for (const auto& [key, value] : writes) {
-        before.push_back(settings.contains(key) ? std::optional(settings.value(key))
-                                                : std::nullopt);
-        settings.setValue(key, value);
+    return save(name, count, nullptr);
+}
+
+bool ScoreStore::write(const ScoreTable& table)
+{
+    return save({}, 0, &table).written;
+}
+
+SaveResult ScoreStore::save(const QString& name, qint16 count, const ScoreTable* whole)
+{
+    const QByteArray path = QFile::encodeName(m_filePath);
+    const auto refused = [&] { return SaveResult{false, read()}; };
+
+    // Qt's settings made the folder too; a file where it should be stops the save here.
+    if (!QDir().mkpath(QFileInfo(m_filePath).absolutePath()))
+        return refused();
+    const StoreLock lock(path + ".lock", LockPatience);
+    if (!lock.isLocked())
+        return refused();
+    const std::optional<storefile::Target> target = storefile::target(path);
+    if (!target)
+        return refused();
+    const std::optional<QByteArray> bytes = storefile::readForSave(*target);
+    if (!bytes)
+        return refused();
+    const inifile::Scan scan = inifile::scan(*bytes, Section, Keys);
+    const ScoreTable onDisk = tableIn(*bytes, scan);
+
+    // The ranks from the new entry down are written, as they always were.
+    ScoreTable table;
+    int firstRank = 1;
+    if (whole) {
+        table = *whole;
+    } else {
+        const Placement placement = placeResult(onDisk, name, count);
+        if (placement.rank == 0)
+            return {false, onDisk};
+        table = placement.table;
+        firstRank = placement.rank;
     }
-    settings.sync();
-    if (settings.status() == QSettings::NoError)
-        return true;
-    if (settings.status() == QSettings::FormatError) {
-        const std::optional<ino_t> fileAfter = inodeOf(m_filePath);
-        if (fileAfter && fileAfter != fileBefore)
-            return true;
+    std::vector<std::optional<QString>> values(static_cast<size_t>(Keys.size()));
+    for (int rank = firstRank; rank <= 3; ++rank) {
+        values[static_cast<size_t>(nameKey(rank))] = table[rank - 1].name;
+        values[static_cast<size_t>(scoreKey(rank))] = QString::number(table[rank - 1].score);
     }
-    // Qt keeps values it could not save in a cache that every later reader in this
-    // process sees; put the old ones back so nobody is shown an entry that is not on disk.
-    for (qsizetype i = writes.size() - 1; i >= 0; --i) {
-        const auto& old = before[static_cast<size_t>(i)];
-        if (old)
-            settings.setValue(writes[i].first, *old);
-        else
-            settings.remove(writes[i].first);
-    }
-    return false;
+    const auto edits = inifile::edits(scan, bytes->size(), Section, Keys, values);
+    // A file the next start would not read is not written.
+    qsizetype newSize = bytes->size();
+    for (const inifile::Edit& edit : edits)
+        newSize += edit.text.size() - (edit.to - edit.from);
+    if (newSize > storefile::MaxSize || !storefile::replace(*target, *bytes, edits))
+        return {false, onDisk};
+    return {true, table};
 }
 
 void readScoreTable(const ScoreStore& store, GameState& state)
 {
-    for (int rank = 1; rank <= 3; ++rank)
-        state.hname[rank] = store.read(nameKey(rank), QStringLiteral("NOTHING"));
-    for (int rank = 1; rank <= 3; ++rank)
-        state.hscore[rank] = parseScore(store.read(scoreKey(rank), QStringLiteral("0")));
+    intoState(store.read(), state);
 }
 
 } // namespace zunpo

@@ -8,26 +8,46 @@
 
 namespace zunpo {
 
-// The per-user settings store of the score table: one INI file, section "setting",
-// every value a string.
+// What a save did: whether the result is now on disk, and the table as the
+// store really holds it afterwards (with the result, or without it when it was
+// refused or no longer made the table).
+struct SaveResult {
+    bool written = false;
+    ScoreTable table;
+};
+
+// The per-user store of the score table: one INI file that Qt's settings read
+// and write too, section "setting", keys pname1..3 and pscore1..3, all text.
+// Nothing in that file, or standing where it should be, can make the game wait
+// or fail: what is not a regular file of at most 100 MB reads as a fresh table,
+// and a save that cannot be made safely is not made.
+//
+// Making a store ignores SIGXFSZ for the whole program, so that a save past a
+// file-size limit fails as on a full disk instead of killing the game.
 class ScoreStore {
 public:
-    using Writes = ScoreWrites;
-
     // Tests point the store at a file of their own.
     explicit ScoreStore(QString filePath);
 
-    // ~/.config/zunpo/zunpo.conf, or under $XDG_CONFIG_HOME.
+    // $XDG_CONFIG_HOME/zunpo/zunpo.conf; ~/.config/zunpo/zunpo.conf when that
+    // is unset, empty or relative.
     static QString userFilePath();
 
-    QString read(const QString& key, const QString& fallback) const;
+    // The table as the file holds it now; a missing key reads as "NOTHING" or 0.
+    ScoreTable read() const;
 
-    // Writes the values in order and puts them on disk in one step, so the file
-    // holds the old table or the new one, never a mix. When the disk refuses,
-    // nothing changes: later reads return what the file really holds.
-    bool write(const Writes& writes);
+    // Puts a result into the table as it is on disk at this moment, under the
+    // store's lock, so that a copy of the game that saved meanwhile keeps its
+    // entry. When the result no longer makes that table, nothing is written.
+    // The rest of the file stays as it was, byte for byte.
+    SaveResult insert(const QString& name, qint16 count);
+
+    // Puts a whole table on disk under the lock (tests and tools).
+    bool write(const ScoreTable& table);
 
 private:
+    SaveResult save(const QString& name, qint16 count, const ScoreTable* whole);
+
     QString m_filePath;
 };
 

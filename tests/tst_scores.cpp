@@ -19,9 +19,9 @@ using namespace zunpo;
 using namespace scorefiles;
 
 namespace {
-void storeTable(ScoreStore& store, const Table& table)
+void putTable(ScoreStore& store, const Table& table)
 {
-    QVERIFY(store.write(writesOf(table)));
+    QVERIFY(store.write(storeTable(table)));
 }
 } // namespace
 
@@ -80,21 +80,20 @@ void TestScores::placing()
     QFETCH(Table, after);
     ScoreStore store(m_file);
     if (!stored.isEmpty())
-        storeTable(store, stored);
-    GameState state;
-    readScoreTable(store, state);
-    state.getcount = static_cast<qint16>(score);
-    state.newname = QStringLiteral("new");
+        putTable(store, stored);
 
-    const ScoreStore::Writes writes = placeResult(state);
-    QVERIFY(store.write(writes));
+    const SaveResult saved = store.insert(QStringLiteral("new"), static_cast<qint16>(score));
+    const Table before = stored.isEmpty() ? tableOf(freshTable()) : stored;
+    QCOMPARE(saved.written, after != before);
+    QCOMPARE(tableOf(saved.table), after);
     GameState reread;
     readScoreTable(ScoreStore(m_file), reread);
     QCOMPARE(tableOf(reread), after);
     // Every value is stored as text, scores in decimal.
-    for (const auto& [key, value] : writes)
-        if (key.startsWith(QStringLiteral("pscore")))
-            QCOMPARE(value, QString::number(value.toInt()));
+    if (saved.written)
+        for (int rank = 1; rank <= 3; ++rank)
+            QVERIFY(readBytes(m_file).contains(
+                QStringLiteral("pscore%1=%2\n").arg(rank).arg(after[rank - 1].score).toUtf8()));
 }
 
 void TestScores::storedScores_data()
@@ -144,24 +143,17 @@ void TestScores::storedScores()
 void TestScores::namesRoundTrip_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("markup") << "<b>bold</b> <img src=x>";
-    QTest::newRow("rich text link") << "<a href='http://x'>click</a>";
-    QTest::newRow("ini syntax") << "a=b; [setting] #c \\ \"q\"";
-    QTest::newRow("comma list") << "a, b, c";
-    QTest::newRow("new line") << "two\nlines";
-    QTest::newRow("blanks only") << "   ";
-    QTest::newRow("blanks around") << "  x  ";
-    QTest::newRow("empty") << "";
-    QTest::newRow("japanese and emoji") << "すし太郎🍣";
-    QTest::newRow("very long") << QString(20000, QLatin1Char('w'));
-    QTest::newRow("looks like a number") << "0042";
+    for (const auto& [row, name] : awkwardNames())
+        QTest::newRow(row.constData()) << name;
 }
 
 void TestScores::namesRoundTrip()
 {
     QFETCH(QString, name);
     ScoreStore store(m_file);
-    QVERIFY(store.write({{QStringLiteral("pname2"), name}}));
+    ScoreTable table = freshTable();
+    table[1].name = name;
+    QVERIFY(store.write(table));
     GameState state;
     RecordingSound sound;
     ProgramEnd end;
@@ -185,23 +177,20 @@ void TestScores::handEditedListReadsAsText()
 void TestScores::refusedWriteKeepsTheOldTable()
 {
     ScoreStore store(m_file);
-    storeTable(store, {{"A", 10}, {"B", 5}, {"C", 3}});
+    putTable(store, {{"A", 10}, {"B", 5}, {"C", 3}});
     const QByteArray before = readBytes(m_file);
-    GameState state;
-    readScoreTable(store, state);
-    state.getcount = 50;
-    state.newname = QStringLiteral("lost");
     {
         FileSizeLimit full(1); // a full disk
-        QVERIFY(!store.write(placeResult(state)));
+        const SaveResult saved = store.insert(QStringLiteral("lost"), 50);
+        QVERIFY(!saved.written);
+        QCOMPARE(tableOf(saved.table), (Table{{"A", 10}, {"B", 5}, {"C", 3}}));
     }
     QCOMPARE(readBytes(m_file), before);
     GameState reread;
     readScoreTable(store, reread);
     QCOMPARE(tableOf(reread), (Table{{"A", 10}, {"B", 5}, {"C", 3}}));
     // Once the disk takes writes again the next result is stored as usual.
-    state.newname = QStringLiteral("later");
-    QVERIFY(store.write(placeResult(state)));
+    QVERIFY(store.insert(QStringLiteral("later"), 50).written);
     readScoreTable(ScoreStore(m_file), reread);
     QCOMPARE(tableOf(reread), (Table{{"later", 50}, {"A", 10}, {"B", 5}}));
 }

@@ -29,7 +29,9 @@
 #include <cstdio>
 #include <random>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace zunpo;
 using namespace scorefiles;
@@ -68,14 +70,10 @@ QMap<QString, QVariant> everything(const QString& path)
     return all;
 }
 
-// A result good for first place, as the end of a game stores it.
-ScoreStore::Writes firstPlace(const GameState& read, const QString& name)
-{
-    GameState state = read;
-    state.getcount = 32767; // the most a tally holds: first place whatever is stored
-    state.newname = name;
-    return placeResult(state);
-}
+constexpr qint64 limitOf100MB = 100 * 1024 * 1024;
+
+// A result good for first place whatever is stored: the most a tally holds.
+constexpr qint16 FirstPlace = 32767;
 
 const Table Old = {{QStringLiteral("Aiko = ; [x] \"q\" 寿司🍣"), 30},
                    {QStringLiteral("Ben\\n, two"), 12},
@@ -88,7 +86,7 @@ int writeForever(const QString& path)
 {
     ScoreStore store(path);
     for (long i = 0;; ++i) {
-        if (!store.write(writesOf(i % 2 == 0 ? New : Old)))
+        if (!store.write(storeTable(i % 2 == 0 ? New : Old)))
             return 3;
         if (i == 0) {
             std::printf("ready\n");
@@ -112,6 +110,14 @@ private slots:
     void fullDiskAtEverySize();
     void killedWhileWriting();
     void abandonedLockDoesNotHoldTheSave();
+    void typedValuesAreNeverDecoded_data();
+    void typedValuesAreNeverDecoded();
+    void readsAndWritesAsQtSettings_data();
+    void readsAndWritesAsQtSettings();
+    void twoGamesOnOneStore();
+    void manyGamesSavingAtOnce();
+    void hugeFiles_data();
+    void hugeFiles();
 
 private:
     QTemporaryDir m_dir;
@@ -179,29 +185,24 @@ void TestStore::gameStartsOnAnyFile()
     QCOMPARE(readBytes(m_file), content); // reading changed nothing
 
     // A new first place is stored, and everything else in the file stays as it read.
-    const ScoreStore::Writes writes = firstPlace(game.state(), QStringLiteral("Hana"));
-    QVERIFY(game.store().write(writes));
-    const Table expected = {{QStringLiteral("Hana"), 32767}, shown[0], shown[1]};
+    QVERIFY(game.store().insert(QStringLiteral("Hana"), FirstPlace).written);
+    const Table expected = {{QStringLiteral("Hana"), FirstPlace}, shown[0], shown[1]};
     QCOMPARE(readFresh(m_file), expected);
     game.highScores().intoform();
     QCOMPARE(tableOf(game.state()), expected);
-    // (The game's own keys: junk around them is Qt's to keep as best it can.)
+    // Qt's settings read the new entry too, and every other key as it did before, junk and all.
     const QMap<QString, QVariant> after = everything(m_file);
+    QCOMPARE(after.value(QStringLiteral("setting/pname1")).toString(), QStringLiteral("Hana"));
+    QCOMPARE(after.value(QStringLiteral("setting/pscore1")).toString(), QStringLiteral("32767"));
     static const QRegularExpression gameKey(QStringLiteral("^setting/p(name|score)[123]$"));
-    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
         if (!gameKey.match(it.key()).hasMatch())
-            continue;
-        const bool written = std::any_of(writes.cbegin(), writes.cend(), [&](const auto& w) {
-            return QStringLiteral("setting/") + w.first == it.key();
-        });
-        if (!written)
             QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()));
-    }
 }
 
 void TestStore::fileCutAtEveryLength()
 {
-    QVERIFY(ScoreStore(m_file).write(writesOf(Old)));
+    QVERIFY(ScoreStore(m_file).write(storeTable(Old)));
     const QByteArray whole = readBytes(m_file);
     QVERIFY(whole.size() > 50);
     for (qsizetype length = 0; length <= whole.size(); ++length) {
@@ -224,8 +225,8 @@ void TestStore::fileCutAtEveryLength()
         }
         // A result stored into the cut file leaves a whole table.
         ScoreStore store(file);
-        QVERIFY(store.write(firstPlace(state, QStringLiteral("New"))));
-        const Table expected = {{QStringLiteral("New"), 32767},
+        QVERIFY(store.insert(QStringLiteral("New"), FirstPlace).written);
+        const Table expected = {{QStringLiteral("New"), FirstPlace},
                                 {state.hname[1], state.hscore[1]},
                                 {state.hname[2], state.hscore[2]}};
         QCOMPARE(readFresh(file), expected);
@@ -285,17 +286,17 @@ void TestStore::unwritablePlace()
 void TestStore::fullDiskAtEverySize()
 {
     ScoreStore store(m_file);
-    QVERIFY(store.write(writesOf(Old)));
+    QVERIFY(store.write(storeTable(Old)));
     const QByteArray stored = readBytes(m_file);
     // How long the new table's file is, measured on a scratch copy.
     const QString scratch = m_dir.filePath(QStringLiteral("scratch.conf"));
-    QVERIFY(ScoreStore(scratch).write(writesOf(New)));
+    QVERIFY(ScoreStore(scratch).write(storeTable(New)));
     const qsizetype newSize = readBytes(scratch).size();
 
     for (qsizetype limit = 1; limit < newSize; ++limit) {
         {
             FileSizeLimit full(static_cast<rlim_t>(limit));
-            QVERIFY2(!store.write(writesOf(New)), qPrintable(QString::number(limit)));
+            QVERIFY2(!store.write(storeTable(New)), qPrintable(QString::number(limit)));
         }
         QCOMPARE(readBytes(m_file), stored);
         // Nobody in this process is shown the table that was not saved.
@@ -304,7 +305,7 @@ void TestStore::fullDiskAtEverySize()
         QCOMPARE(tableOf(state), Old);
     }
     // With room enough again it is stored.
-    QVERIFY(store.write(writesOf(New)));
+    QVERIFY(store.write(storeTable(New)));
     QCOMPARE(readFresh(m_file), New);
     // Nothing is left behind in the folder but the file itself.
     const QStringList left = QDir(m_dir.path()).entryList(QDir::Files);
@@ -315,7 +316,7 @@ void TestStore::fullDiskAtEverySize()
 
 void TestStore::killedWhileWriting()
 {
-    QVERIFY(ScoreStore(m_file).write(writesOf(Old)));
+    QVERIFY(ScoreStore(m_file).write(storeTable(Old)));
     std::mt19937 random(20261220);
     int oldSeen = 0, newSeen = 0;
     for (int round = 0; round < 40; ++round) {
@@ -353,7 +354,7 @@ void TestStore::killedWhileWriting()
     qInfo("old table %d times, new table %d times", oldSeen, newSeen);
     // A lock left by a killed writer does not keep the game from storing.
     ScoreStore store(m_file);
-    QVERIFY(store.write(writesOf(New)));
+    QVERIFY(store.write(storeTable(New)));
     QCOMPARE(readFresh(m_file), New);
 }
 
@@ -361,15 +362,253 @@ void TestStore::abandonedLockDoesNotHoldTheSave()
 {
     // What a copy of the game killed a moment ago, between making the lock and
     // writing its owner into it, leaves behind.
-    QVERIFY(ScoreStore(m_file).write(writesOf(Old)));
+    QVERIFY(ScoreStore(m_file).write(storeTable(Old)));
     const QString lock = m_file + QStringLiteral(".lock");
     QVERIFY(writeBytes(lock, QByteArray()));
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(ScoreStore(m_file).write(writesOf(New)));
+    QVERIFY(ScoreStore(m_file).write(storeTable(New)));
     // Qt alone waits 30 s for such a lock: the game stood still that long.
     QVERIFY2(clock.elapsed() < 10000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
     QCOMPARE(readFresh(m_file), New);
+}
+
+void TestStore::typedValuesAreNeverDecoded_data()
+{
+    // A value nested 40,000 deep, as Qt would decode it: a stack overflow.
+    QByteArray bomb = "@Variant(";
+    for (int i = 0; i < 40000; ++i)
+        bomb += "\\0\\0\\0\\t\\0\\0\\0\\x1";
+    bomb += ")";
+    const QByteArray table = "pname1=Aiko\npscore1=30\n";
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<Table>("reads");
+    const Table aiko = {{QStringLiteral("Aiko"), 30},
+                        {QStringLiteral("NOTHING"), 0},
+                        {QStringLiteral("NOTHING"), 0}};
+    QTest::newRow("in the game's section") << "[setting]\n" + table + "note=" + bomb + "\n" << aiko;
+    QTest::newRow("in another section")
+        << "[other]\nnote=" + bomb + "\n\n[setting]\n" + table << aiko;
+    QTest::newRow("as a name") << "[setting]\n" + table + "pname2=" + bomb + "\n" << aiko;
+    QTest::newRow("a stored string as a name")
+        << QByteArray("[setting]\npname1=@Variant(\\0\\0\\0\\n\\0\\0\\0\\x4\\0X\\0Y)\npscore1=30\n")
+        << Table{{QStringLiteral("NOTHING"), 30}, aiko[1], aiko[2]};
+    QTest::newRow("other typed values")
+        << QByteArray("[setting]\npname1=@Rect(1 2 3 4)\npscore1=@Size(1 2)\n"
+                      "pname2=@DateTime(\\0\\0)\npscore2=@Invalid()\npname3=@Point(1 2)\n")
+        << Table{{QStringLiteral("NOTHING"), 0}, aiko[1], aiko[2]};
+    QTest::newRow("Qt's string forms")
+        << QByteArray("[setting]\npname1=@String(a\\0b)\npscore1=@ByteArray(12)\n"
+                      "pname2=@@Variant(x)\npname3=\"@String(x)\", @@y\n")
+        << Table{{QString::fromUtf16(u"a\0b", 3), 12},
+                 {QStringLiteral("@Variant(x)"), 0},
+                 {QStringLiteral("x, @y"), 0}};
+}
+
+void TestStore::typedValuesAreNeverDecoded()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(Table, reads);
+    QVERIFY(writeBytes(m_file, content));
+    // Start-up and a save, each in a child: with Qt's decoding one of them died.
+    const ChildEnd end = inChild([&] {
+        ScoreStore store(m_file);
+        if (tableOf(store.read()) != reads)
+            return 1;
+        const SaveResult saved = store.insert(QStringLiteral("Hana"), FirstPlace);
+        return saved.written && saved.table[0].name == QStringLiteral("Hana") ? 0 : 2;
+    });
+    QVERIFY2(end.ok(), toString(end));
+    // Every line that was not the game's own is still there as it was.
+    const QByteArray after = readBytes(m_file);
+    static const QRegularExpression gameKey(QStringLiteral("^p(name|score)[123]="));
+    for (const QByteArray& line : content.split('\n'))
+        if (!gameKey.match(QString::fromUtf8(line)).hasMatch())
+            QVERIFY2(after.contains(line + '\n') || after.endsWith(line), line.left(40));
+}
+
+void TestStore::readsAndWritesAsQtSettings_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const auto& [row, name] : awkwardNames())
+        QTest::newRow(row.constData()) << name;
+    QTest::newRow("control characters") << QString::fromUtf16(u"a\0"
+                                                              u"1b\x01"
+                                                              u"f\x7f\t\r\v\a",
+                                                              10);
+    QTest::newRow("starts with @") << QStringLiteral("@Variant(x)");
+    QTest::newRow("starts with @@") << QStringLiteral("@@x");
+    QTest::newRow("quotes and semicolons") << QStringLiteral("\"; x; \"");
+    QTest::newRow("Latin-1 and beyond") << QStringLiteral("é ß \u00a0 \u2028 \ufeff");
+}
+
+void TestStore::readsAndWritesAsQtSettings()
+{
+    QFETCH(QString, name);
+    const Table table = {{name, 7}, {QStringLiteral("B"), 5}, {QStringLiteral("C"), 3}};
+    // Written by Qt's settings (earlier versions of the game), read by the store.
+    const QString byQt = m_dir.filePath(QStringLiteral("byqt.conf"));
+    QFile::remove(byQt);
+    {
+        QSettings settings(byQt, QSettings::IniFormat);
+        settings.beginGroup(QStringLiteral("setting"));
+        for (int rank = 1; rank <= 3; ++rank) {
+            settings.setValue(QStringLiteral("pname%1").arg(rank), table[rank - 1].name);
+            settings.setValue(QStringLiteral("pscore%1").arg(rank),
+                              QString::number(table[rank - 1].score));
+        }
+    }
+    QCOMPARE(tableOf(ScoreStore(byQt).read()), table);
+    // Written by the store, read by Qt's settings: and byte for byte as Qt wrote it.
+    QVERIFY(ScoreStore(m_file).write(storeTable(table)));
+    const QMap<QString, QVariant> all = everything(m_file);
+    QCOMPARE(all.value(QStringLiteral("setting/pname1")).toString(), name);
+    QCOMPARE(all.value(QStringLiteral("setting/pscore1")).toString(), QStringLiteral("7"));
+    const auto lineOf = [](const QByteArray& file) {
+        const qsizetype at = file.indexOf("pname1=");
+        return file.mid(at, file.indexOf('\n', at) - at);
+    };
+    QCOMPARE(lineOf(readBytes(m_file)), lineOf(readBytes(byQt)));
+}
+
+void TestStore::twoGamesOnOneStore()
+{
+    // Two copies of the game started on a fresh store, finishing one after the
+    // other: each read the store at start-up, the second must not undo the first.
+    RecordingSound sound;
+    ProgramEnd end;
+    Zunpo alpha(sound, end, m_file);
+    Zunpo bravo(sound, end, m_file);
+    const auto finish = [](Zunpo& game, const char* name, qint16 tally) {
+        game.state().getcount = tally;
+        game.state().newname = QString::fromLatin1(name);
+        QTimer::singleShot(0, [&] { game.highScores().highform().hide(); });
+        game.highScores().supload();
+        return tableOf(game.state());
+    };
+    const Table nothing = tableOf(freshTable());
+    QCOMPARE(finish(alpha, "Alpha", 1),
+             (Table{{QStringLiteral("Alpha"), 1}, nothing[0], nothing[0]}));
+    const Table both = {{QStringLiteral("Bravo"), 1}, {QStringLiteral("Alpha"), 1}, nothing[0]};
+    QCOMPARE(finish(bravo, "Bravo", 1), both);
+    QCOMPARE(readFresh(m_file), both);
+
+    // A result that made the table the game read, but no longer the one on
+    // disk: nothing is written, and the window shows what is stored.
+    QVERIFY(ScoreStore(m_file).write(storeTable(New)));
+    const QByteArray stored = readBytes(m_file);
+    QCOMPARE(finish(alpha, "Late", 19), New);
+    QCOMPARE(readBytes(m_file), stored);
+    QCOMPARE(alpha.highScores().highform().pname(1)->text(), New[0].name);
+}
+
+void TestStore::manyGamesSavingAtOnce()
+{
+    // Eight copies finishing at the same moment with tallies 1 to 8: the three
+    // best stay, whatever the order the saves took.
+    constexpr int Copies = 8;
+    std::vector<pid_t> children;
+    int go[2];
+    QCOMPARE(::pipe(go), 0);
+    for (int i = 1; i <= Copies; ++i) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            ::close(go[1]);
+            char byte;
+            [[maybe_unused]] const ssize_t n = ::read(go[0], &byte, 1); // all start together
+            const SaveResult saved =
+                ScoreStore(m_file).insert(QStringLiteral("P%1").arg(i), static_cast<qint16>(i));
+            _exit(saved.written || saved.table[2].score >= i ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    ::close(go[0]);
+    ::close(go[1]); // end of file for every child at once
+    for (const pid_t pid : children) {
+        int status = 0;
+        QCOMPARE(waitpid(pid, &status, 0), pid);
+        QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, "a save failed");
+    }
+    QCOMPARE(
+        readFresh(m_file),
+        (Table{{QStringLiteral("P8"), 8}, {QStringLiteral("P7"), 7}, {QStringLiteral("P6"), 6}}));
+}
+
+void TestStore::hugeFiles_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("filler"); // repeated to the size
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("read"); // whether the file is taken at all
+    const QByteArray table = "[setting]\npname1=Big\npscore1=9\n";
+    const qint64 limit = 100 * 1024 * 1024;
+    QTest::newRow("nearly 100 MB of a junk section")
+        << table + "[junk]\n"
+        << QByteArray("k=vvvvvvvvvvvvvvvvvvvvvvvvvvvvvv \"q\" \\\\\n") << limit - 4096 << true;
+    QTest::newRow("a million keys in the game's section")
+        << table << QByteArray("pname2=Many\npscore2=8\nkey=value\n") << qint64(40'000'000) << true;
+    // A save that would take the file beyond the limit is refused too.
+    QTest::newRow("100 MB, no room for the new entry") << table + "[junk]\n"
+                                                       << QByteArray("k=v\n") << limit << true;
+    QTest::newRow("one byte beyond 100 MB") << table + "[junk]\n"
+                                            << QByteArray("k=v\n") << limit + 1 << false;
+}
+
+void TestStore::hugeFiles()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, filler);
+    QFETCH(qint64, size);
+    QFETCH(bool, read);
+    {
+        QFile file(m_file);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(head);
+        QByteArray block;
+        while (block.size() < (1 << 20))
+            block += filler;
+        while (file.size() + block.size() <= size)
+            file.write(block);
+        const qint64 rest = size - file.size();
+        file.write(QByteArray(rest, '\n'));
+        QCOMPARE(file.size(), size);
+    }
+    const QByteArray original = readBytes(m_file);
+    ScoreStore store(m_file);
+    const Table shown = tableOf(store.read());
+    const SaveResult saved = store.insert(QStringLiteral("Hana"), FirstPlace);
+    const bool fits = size < limitOf100MB;
+    QCOMPARE(saved.written, read && fits);
+    if (read && !fits) {
+        QCOMPARE(shown[0], (Entry{QStringLiteral("Big"), 9}));
+        QCOMPARE(tableOf(saved.table), shown);
+        QVERIFY(readBytes(m_file) == original);
+        QFile::remove(m_file);
+        return;
+    }
+    if (!read) {
+        // Neither read nor rewritten: nothing in it is lost.
+        QCOMPARE(shown, tableOf(freshTable()));
+        QCOMPARE(tableOf(saved.table), tableOf(freshTable()));
+        QVERIFY(readBytes(m_file) == original);
+        QFile::remove(m_file);
+        return;
+    }
+    const bool many = filler.startsWith("pname2");
+    QCOMPARE(shown[0], (Entry{QStringLiteral("Big"), 9}));
+    const Entry second =
+        many ? Entry{QStringLiteral("Many"), 8} : Entry{QStringLiteral("NOTHING"), 0};
+    QCOMPARE(shown[1], second);
+    // Only the game's lines changed: the file is the old one with them replaced.
+    const QByteArray after = readBytes(m_file);
+    QCOMPARE(tableOf(ScoreStore(m_file).read()),
+             (Table{{QStringLiteral("Hana"), FirstPlace}, shown[0], shown[1]}));
+    QVERIFY(after.size() - original.size() < 100);
+    if (many)
+        QCOMPARE(after.count("key=value\n"), original.count("key=value\n"));
+    else
+        QVERIFY(after.endsWith(original.right(1 << 20)));
+    QFile::remove(m_file);
 }
 
 int main(int argc, char* argv[])

@@ -2,10 +2,12 @@
 
 // Zunpo
 #include "rules/gamestate.h"
+#include "rules/scoretable.h"
 #include "scores/scorestore.h"
 
 // Qt
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QList>
 #include <QMetaType>
@@ -14,7 +16,13 @@
 
 // system
 #include <csignal>
+#include <cstdio>
+#include <functional>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 // The score table as the tests write and compare it, and the files behind it.
 namespace scorefiles {
@@ -38,16 +46,21 @@ inline Table tableOf(const zunpo::GameState& state)
             {state.hname[3], state.hscore[3]}};
 }
 
-// The six writes that store a whole table.
-inline zunpo::ScoreStore::Writes writesOf(const Table& table)
+// The table as the store takes it.
+inline zunpo::ScoreTable storeTable(const Table& table)
 {
-    zunpo::ScoreStore::Writes writes;
-    for (int rank = 1; rank <= 3; ++rank) {
-        writes.append({QStringLiteral("pname%1").arg(rank), table[rank - 1].name});
-        writes.append(
-            {QStringLiteral("pscore%1").arg(rank), QString::number(table[rank - 1].score)});
-    }
-    return writes;
+    zunpo::ScoreTable stored;
+    for (int rank = 1; rank <= 3; ++rank)
+        stored[rank - 1] = {table[rank - 1].name, static_cast<qint16>(table[rank - 1].score)};
+    return stored;
+}
+
+inline Table tableOf(const zunpo::ScoreTable& stored)
+{
+    Table table;
+    for (const zunpo::ScoreEntry& entry : stored)
+        table.append({entry.name, entry.score});
+    return table;
 }
 
 inline QByteArray readBytes(const QString& path)
@@ -64,27 +77,107 @@ inline bool writeBytes(const QString& path, const QByteArray& bytes)
 }
 
 // Files may grow to no more than this many bytes while it lives: writes past it
-// fail as on a full disk, even for root.
+// fail as on a full disk, even for root. (The store itself ignores SIGXFSZ; a
+// program that did not would be killed by it.)
 struct FileSizeLimit {
     explicit FileSizeLimit(rlim_t bytes)
     {
         getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
         rlimit limit = m_saved;
         limit.rlim_cur = bytes;
         setrlimit(RLIMIT_FSIZE, &limit);
     }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_saved); }
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
     rlimit m_saved{};
-    void (*m_oldHandler)(int) = nullptr;
 };
+
+// How a piece of the store's code ended in a child process of its own: a hang
+// or a crash there is a failure here, not the end of the test program.
+struct ChildEnd {
+    bool finished = false; // false: still running after the time allowed, then killed
+    int code = -1;         // the exit status, when it exited
+    int signal = 0;        // the signal that ended it, when one did
+    bool ok() const { return finished && signal == 0 && code == 0; }
+};
+
+inline char* toString(const ChildEnd& end)
+{
+    if (!end.finished)
+        return qstrdup("hung, killed");
+    if (end.signal)
+        return qstrdup(qPrintable(QStringLiteral("killed by signal %1").arg(end.signal)));
+    return qstrdup(qPrintable(QStringLiteral("exit %1").arg(end.code)));
+}
+
+// The user "nobody", for a child that runs as someone else; nullptr where the
+// test cannot switch users.
+inline const passwd* nobody()
+{
+    if (geteuid() != 0)
+        return nullptr;
+    return getpwnam("nobody");
+}
+
+// Runs body in a forked child, as nobody when asked, and waits at most seconds
+// for it. body returns 0 for "as expected" and a small number for which check failed.
+inline ChildEnd inChild(const std::function<int()>& body, int seconds = 30, bool asNobody = false)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const passwd* user = asNobody ? nobody() : nullptr;
+    const uid_t uid = user ? user->pw_uid : 0;
+    const gid_t gid = user ? user->pw_gid : 0;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (asNobody &&
+            (!user || setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0))
+            _exit(99);
+        const int code = body();
+        std::fflush(stdout);
+        std::fflush(stderr);
+        _exit(code);
+    }
+    ChildEnd end;
+    if (pid < 0)
+        return end;
+    QElapsedTimer clock;
+    clock.start();
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (clock.elapsed() > seconds * 1000) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return end;
+        }
+        usleep(2000);
+    }
+    end.finished = true;
+    if (WIFEXITED(status))
+        end.code = WEXITSTATUS(status);
+    if (WIFSIGNALED(status))
+        end.signal = WTERMSIG(status);
+    return end;
+}
+
+// Names that test the file's escaping: markup, INI syntax, lists, blanks, new
+// lines, non-Latin text and length.
+inline QList<std::pair<QByteArray, QString>> awkwardNames()
+{
+    return {{"markup", QStringLiteral("<b>bold</b> <img src=x>")},
+            {"rich text link", QStringLiteral("<a href='http://x'>click</a>")},
+            {"ini syntax", QStringLiteral("a=b; [setting] #c \\ \"q\"")},
+            {"comma list", QStringLiteral("a, b, c")},
+            {"new line", QStringLiteral("two\nlines")},
+            {"blanks only", QStringLiteral("   ")},
+            {"blanks around", QStringLiteral("  x  ")},
+            {"empty", QString()},
+            {"japanese and emoji", QStringLiteral("すし太郎🍣")},
+            {"very long", QString(20000, QLatin1Char('w'))},
+            {"looks like a number", QStringLiteral("0042")}};
+}
 
 } // namespace scorefiles
 

@@ -1,0 +1,473 @@
+// What stands where the score file, its lock or its folder should be: links to
+// devices, FIFOs, folders and other people's files, locks that cannot be taken,
+// a file-size limit, a relative configuration folder, and a game run as root on
+// a player's file. The game never waits without end, never dies, never writes
+// through a link into something that is not a score file, and never takes a
+// player's file away. Each case runs the store's code in a child process, so a
+// hang or a crash fails the case instead of stopping the test program.
+
+// Zunpo
+#include "rules/scoretable.h"
+#include "scores/scorestore.h"
+#include "support/scorefiles.h"
+
+// Qt
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+// system
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <utime.h>
+
+using namespace zunpo;
+using namespace scorefiles;
+
+namespace {
+
+const Table Old = {
+    {QStringLiteral("Aiko"), 30}, {QStringLiteral("Ben"), 12}, {QStringLiteral("Chie"), 4}};
+const Table Nothing = tableOf(freshTable());
+
+struct stat lstatOf(const QString& path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        info.st_mode = 0;
+    return info;
+}
+
+QByteArray linkTarget(const QString& path)
+{
+    char target[4096];
+    const ssize_t n = ::readlink(QFile::encodeName(path).constData(), target, sizeof target);
+    return n < 0 ? QByteArray() : QByteArray(target, n);
+}
+
+// Makes the kind of thing named at path: "device" (a private node like
+// /dev/null, root only), "fifo", "folder", "socket", "nothing".
+bool makeThing(const QString& kind, const QString& path)
+{
+    const QByteArray p = QFile::encodeName(path);
+    if (kind == QLatin1String("device"))
+        return ::mknod(p.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    if (kind == QLatin1String("fifo"))
+        return ::mkfifo(p.constData(), 0644) == 0;
+    if (kind == QLatin1String("folder"))
+        return QDir().mkdir(path);
+    if (kind == QLatin1String("socket")) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (p.size() >= qsizetype(sizeof address.sun_path))
+            return false;
+        std::memcpy(address.sun_path, p.constData(), static_cast<size_t>(p.size()));
+        const bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        ::close(fd);
+        return ok;
+    }
+    return kind == QLatin1String("nothing");
+}
+
+// Sets a file's times an hour back: an old lock.
+void makeOld(const QString& path)
+{
+    const time_t hourAgo = time(nullptr) - 3600;
+    const utimbuf times{hourAgo, hourAgo};
+    ::utime(QFile::encodeName(path).constData(), &times);
+}
+
+// The child's verdict on a save that must not happen: refused, the table as
+// the store holds it, nothing changed on disk.
+int refusedSave(const QString& file, const Table& holds)
+{
+    const SaveResult saved = ScoreStore(file).insert(QStringLiteral("Lost"), 99);
+    if (saved.written)
+        return 1;
+    if (tableOf(saved.table) != holds)
+        return 2;
+    return 0;
+}
+
+} // namespace
+
+class TestStorePlaces : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+
+    void linkToSomethingElseIsLeftAlone_data();
+    void linkToSomethingElseIsLeftAlone();
+    void lockThatCannotBeTaken_data();
+    void lockThatCannotBeTaken();
+    void lockOfAnotherCopy_data();
+    void lockOfAnotherCopy();
+    void foreignLockInAFolderThePlayerCannotClean();
+    void storeThatIsNoFile_data();
+    void storeThatIsNoFile();
+    void fileSizeLimit_data();
+    void fileSizeLimit();
+    void userFileFollowsTheXdgRules_data();
+    void userFileFollowsTheXdgRules();
+    void rootKeepsThePlayersFile_data();
+    void rootKeepsThePlayersFile();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_file;
+};
+
+void TestStorePlaces::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    // So that a child running as nobody can reach the folders it is given.
+    QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                            QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                            QFile::ExeOther);
+}
+
+void TestStorePlaces::init()
+{
+    static int n = 0;
+    const QString folder = m_dir.filePath(QStringLiteral("case%1").arg(++n));
+    QVERIFY(QDir().mkpath(folder));
+    m_file = folder + QStringLiteral("/zunpo.conf");
+}
+
+void TestStorePlaces::linkToSomethingElseIsLeftAlone_data()
+{
+    // What the score file links to.
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a device node") << "device";
+    QTest::newRow("a FIFO") << "fifo";
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("a socket") << "socket";
+    QTest::newRow("another user's file") << "foreign";
+}
+
+void TestStorePlaces::linkToSomethingElseIsLeftAlone()
+{
+    QFETCH(QString, kind);
+    const QString thing = QFileInfo(m_file).absolutePath() + QStringLiteral("/thing");
+    const QByteArray foreign = "[setting]\npname1=Root\npscore1=1\n";
+    if (kind == QLatin1String("device") && geteuid() != 0)
+        QSKIP("making a device node takes root");
+    if (kind == QLatin1String("foreign")) {
+        if (!nobody())
+            QSKIP("a file of another user takes root to make");
+        QVERIFY(writeBytes(thing, foreign));
+        QCOMPARE(::chown(QFile::encodeName(thing).constData(), nobody()->pw_uid, nobody()->pw_gid),
+                 0);
+    } else {
+        QVERIFY(makeThing(kind, thing));
+    }
+    QVERIFY(QFile::link(thing, m_file));
+    const struct stat before = lstatOf(thing);
+
+    // Run as root, Qt's settings replaced the device with a file of the table.
+    const Table reads = kind == QLatin1String("foreign")
+                            ? Table{{QStringLiteral("Root"), 1}, Nothing[1], Nothing[2]}
+                            : Nothing;
+    const ChildEnd end = inChild([&] { return refusedSave(m_file, reads); });
+    QVERIFY2(end.ok(), toString(end));
+
+    QCOMPARE(linkTarget(m_file), QFile::encodeName(thing));
+    const struct stat after = lstatOf(thing);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_rdev, before.st_rdev);
+    if (kind == QLatin1String("foreign"))
+        QCOMPARE(readBytes(thing), foreign);
+    if (kind == QLatin1String("folder"))
+        QVERIFY(QDir(thing).isEmpty());
+}
+
+void TestStorePlaces::lockThatCannotBeTaken_data()
+{
+    // What stands where the lock file goes.
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("a FIFO") << "fifo";
+    QTest::newRow("a dangling link") << "dangling";
+    QTest::newRow("a link to the score file") << "link";
+}
+
+void TestStorePlaces::lockThatCannotBeTaken()
+{
+    QFETCH(QString, kind);
+    QVERIFY(ScoreStore(m_file).write(storeTable(Old)));
+    const QByteArray stored = readBytes(m_file);
+    const QString lock = m_file + QStringLiteral(".lock");
+    if (kind == QLatin1String("dangling"))
+        QVERIFY(QFile::link(QStringLiteral("/nonexistent/zunpo-lock"), lock));
+    else if (kind == QLatin1String("link"))
+        QVERIFY(QFile::link(m_file, lock));
+    else
+        QVERIFY(makeThing(kind, lock));
+    const struct stat before = lstatOf(lock);
+
+    // Qt's settings waited in QLockFile for ever: no table, END dead.
+    const ChildEnd end = inChild([&] { return refusedSave(m_file, Old); });
+    QVERIFY2(end.ok(), toString(end));
+    QCOMPARE(readBytes(m_file), stored);
+    const struct stat after = lstatOf(lock);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_ino, before.st_ino);
+}
+
+void TestStorePlaces::lockOfAnotherCopy_data()
+{
+    // "PID" stands for this process's number, "OTHER" for that of a running
+    // program that is not the game.
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("old");
+    QTest::addColumn<bool>("saved");
+    const QByteArray program =
+        QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8();
+    QTest::newRow("a running copy, just now") << "PID\n" + program + "\n" << false << false;
+    QTest::newRow("a running copy, an hour ago") << "PID\n" + program + "\n" << true << true;
+    QTest::newRow("Qt's lock, held, an hour old") << QByteArray("QLockFile") << true << false;
+    QTest::newRow("a copy that died") << QByteArray("999999999\nzunpo\n\n") << false << true;
+    QTest::newRow("a number now used by another program")
+        << QByteArray("OTHER\nzunpo\n\n") << false << true;
+    QTest::newRow("another machine's copy, just now")
+        << QByteArray("999999999\nzunpo\nsome-other-host\n") << false << false;
+    // Being written this very moment; left so by a killed copy once a second old.
+    QTest::newRow("no owner yet, just now") << QByteArray() << false << true;
+    QTest::newRow("no owner, an hour ago") << QByteArray() << true << true;
+}
+
+void TestStorePlaces::lockOfAnotherCopy()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, old);
+    QFETCH(bool, saved);
+    QVERIFY(ScoreStore(m_file).write(storeTable(Old)));
+    const QString lock = m_file + QStringLiteral(".lock");
+    QProcess other;
+    // A copy saving through Qt's settings holds its lock this way.
+    QLockFile held(lock);
+    if (content == "QLockFile") {
+        QVERIFY(held.tryLock(0));
+    } else {
+        if (content.contains("OTHER")) {
+            other.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+            QVERIFY(other.waitForStarted());
+            content.replace("OTHER", QByteArray::number(other.processId()));
+        }
+        content.replace("PID", QByteArray::number(QCoreApplication::applicationPid()));
+        QVERIFY(writeBytes(lock, content));
+    }
+    if (old)
+        makeOld(lock);
+
+    const ChildEnd end = inChild([&] {
+        const SaveResult result = ScoreStore(m_file).insert(QStringLiteral("New"), 99);
+        if (result.written != saved)
+            return 1;
+        return result.table[0].name == (saved ? QStringLiteral("New") : QStringLiteral("Aiko")) ? 0
+                                                                                                : 2;
+    });
+    if (other.state() == QProcess::Running) {
+        other.kill();
+        other.waitForFinished();
+    }
+    QVERIFY2(end.ok(), toString(end));
+    // A lock that is respected stays; one that is broken goes with the save.
+    QCOMPARE(QFileInfo::exists(lock), !saved);
+}
+
+void TestStorePlaces::foreignLockInAFolderThePlayerCannotClean()
+{
+    if (!nobody())
+        QSKIP("a lock of another user takes root to make");
+    // A shared folder that nobody may add to but not clean up: the player's own
+    // file in it, and an empty, old lock of root's beside it.
+    const QString folder = QFileInfo(m_file).absolutePath();
+    QVERIFY(ScoreStore(m_file).write(storeTable(Old)));
+    QCOMPARE(::chown(QFile::encodeName(m_file).constData(), nobody()->pw_uid, nobody()->pw_gid), 0);
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+    const QString lock = m_file + QStringLiteral(".lock");
+    QVERIFY(writeBytes(lock, QByteArray()));
+    makeOld(lock);
+
+    const ChildEnd end = inChild([&] { return refusedSave(m_file, Old); }, 30, true);
+    QVERIFY2(end.ok(), toString(end));
+    QVERIFY(QFileInfo::exists(lock));
+    QCOMPARE(tableOf(ScoreStore(m_file).read()), Old);
+}
+
+void TestStorePlaces::storeThatIsNoFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("linked"); // the score file a link to it
+    QTest::newRow("a FIFO") << "fifo" << false;
+    QTest::newRow("a link to a FIFO") << "fifo" << true;
+    QTest::newRow("a socket") << "socket" << false;
+    QTest::newRow("a device node") << "device" << false;
+}
+
+void TestStorePlaces::storeThatIsNoFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, linked);
+    if (kind == QLatin1String("device") && geteuid() != 0)
+        QSKIP("making a device node takes root");
+    const QString thing =
+        linked ? QFileInfo(m_file).absolutePath() + QStringLiteral("/thing") : m_file;
+    QVERIFY(makeThing(kind, thing));
+    if (linked)
+        QVERIFY(QFile::link(thing, m_file));
+    const struct stat before = lstatOf(thing);
+
+    // Start-up and HIGH SCORE read it; Qt's settings waited in open() for ever.
+    const ChildEnd end = inChild([&] {
+        const ScoreStore store(m_file);
+        if (tableOf(store.read()) != Nothing)
+            return 1;
+        return refusedSave(m_file, Nothing) == 0 ? 0 : 2;
+    });
+    QVERIFY2(end.ok(), toString(end));
+    const struct stat after = lstatOf(thing);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_ino, before.st_ino);
+}
+
+void TestStorePlaces::fileSizeLimit_data()
+{
+    QTest::addColumn<int>("limit"); // bytes; 0: one short of the new file
+    QTest::newRow("60 bytes") << 60;
+    QTest::newRow("one byte short of the new file") << 0;
+}
+
+void TestStorePlaces::fileSizeLimit()
+{
+    QFETCH(int, limit);
+    // Names long enough that the file is larger than the lock beside it, so
+    // that the limit can stop the file's write and not only the lock's.
+    const Table longNames = {{QString(300, QLatin1Char('a')), 30}, Old[1], Old[2]};
+    QVERIFY(ScoreStore(m_file).write(storeTable(longNames)));
+    const QByteArray stored = readBytes(m_file);
+    if (limit == 0) {
+        const QString scratch = m_file + QStringLiteral(".scratch");
+        QVERIFY(writeBytes(scratch, stored));
+        QVERIFY(ScoreStore(scratch).insert(QStringLiteral("Lost"), 99).written);
+        limit = int(readBytes(scratch).size()) - 1;
+        QFile::remove(scratch);
+    }
+    // The program as it starts: SIGXFSZ kills, as under `prlimit --fsize`.
+    const ChildEnd end = inChild([&] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        ScoreStore store(m_file);
+        FileSizeLimit full(static_cast<rlim_t>(limit));
+        return refusedSave(m_file, longNames);
+    });
+    QVERIFY2(end.ok(), toString(end));
+    QCOMPARE(readBytes(m_file), stored);
+    const QStringList left = QDir(QFileInfo(m_file).absolutePath()).entryList(QDir::Files);
+    QCOMPARE(left, QStringList{QStringLiteral("zunpo.conf")});
+}
+
+void TestStorePlaces::userFileFollowsTheXdgRules_data()
+{
+    QTest::addColumn<QByteArray>("xdg"); // "-": unset
+    QTest::addColumn<QByteArray>("home");
+    QTest::addColumn<QString>("expected"); // "~" stands for the user's home in the password file
+    QTest::newRow("absolute") << QByteArray("/cfg") << QByteArray("/h") << "/cfg/zunpo/zunpo.conf";
+    QTest::newRow("relative") << QByteArray("relcfg") << QByteArray("/h")
+                              << "/h/.config/zunpo/zunpo.conf";
+    QTest::newRow("dot") << QByteArray(".") << QByteArray("/h") << "/h/.config/zunpo/zunpo.conf";
+    QTest::newRow("empty") << QByteArray("") << QByteArray("/h") << "/h/.config/zunpo/zunpo.conf";
+    QTest::newRow("unset") << QByteArray("-") << QByteArray("/h") << "/h/.config/zunpo/zunpo.conf";
+    QTest::newRow("no HOME") << QByteArray("-") << QByteArray("-") << "~/.config/zunpo/zunpo.conf";
+    QTest::newRow("empty HOME, relative")
+        << QByteArray("relcfg") << QByteArray("") << "~/.config/zunpo/zunpo.conf";
+}
+
+void TestStorePlaces::userFileFollowsTheXdgRules()
+{
+    QFETCH(QByteArray, xdg);
+    QFETCH(QByteArray, home);
+    QFETCH(QString, expected);
+    const passwd* user = getpwuid(getuid());
+    QVERIFY(user);
+    expected.replace(QLatin1Char('~'), QString::fromLocal8Bit(user->pw_dir));
+    const QByteArray savedXdg = qgetenv("XDG_CONFIG_HOME");
+    const QByteArray savedHome = qgetenv("HOME");
+    const auto set = [](const char* name, const QByteArray& value) {
+        if (value == "-")
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    };
+    set("XDG_CONFIG_HOME", xdg);
+    set("HOME", home);
+    const QString path = ScoreStore::userFilePath();
+    qputenv("XDG_CONFIG_HOME", savedXdg);
+    qputenv("HOME", savedHome);
+    QCOMPARE(path, expected);
+}
+
+void TestStorePlaces::rootKeepsThePlayersFile_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("linked"); // the score file a link (the player's) to the real one
+    QTest::newRow("0640") << 0640 << false;
+    QTest::newRow("0604") << 0604 << false;
+    QTest::newRow("0600, through the player's link") << 0600 << true;
+}
+
+void TestStorePlaces::rootKeepsThePlayersFile()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, linked);
+    const passwd* player = nobody();
+    if (!player)
+        QSKIP("a game run as root on another user's file takes root");
+    const QString folder = QFileInfo(m_file).absolutePath();
+    const QString real = linked ? folder + QStringLiteral("/real.conf") : m_file;
+    QVERIFY(ScoreStore(real).write(storeTable(Old)));
+    const auto give = [&](const QString& path) {
+        return ::lchown(QFile::encodeName(path).constData(), player->pw_uid, player->pw_gid) == 0;
+    };
+    QVERIFY(give(folder));
+    QVERIFY(give(real));
+    QCOMPARE(::chmod(QFile::encodeName(real).constData(), mode_t(mode)), 0);
+    if (linked) {
+        QVERIFY(QFile::link(real, m_file));
+        QVERIFY(give(m_file));
+    }
+
+    // The game run as root with the player's HOME.
+    QVERIFY(ScoreStore(m_file).insert(QStringLiteral("Root"), 50).written);
+    const struct stat info = lstatOf(real);
+    QCOMPARE(info.st_uid, player->pw_uid);
+    QCOMPARE(info.st_gid, player->pw_gid);
+    QCOMPARE(int(info.st_mode & 07777), mode);
+    if (linked)
+        QCOMPARE(linkTarget(m_file), QFile::encodeName(real));
+
+    // And the player's next result is stored as ever.
+    const ChildEnd end = inChild(
+        [&] {
+            const SaveResult saved = ScoreStore(m_file).insert(QStringLiteral("Player"), 60);
+            return saved.written && saved.table[0].name == QStringLiteral("Player") ? 0 : 1;
+        },
+        30, true);
+    QVERIFY2(end.ok(), toString(end));
+    QCOMPARE(tableOf(ScoreStore(m_file).read()),
+             (Table{{QStringLiteral("Player"), 60}, {QStringLiteral("Root"), 50}, Old[0]}));
+}
+
+QTEST_GUILESS_MAIN(TestStorePlaces)
+#include "tst_storeplaces.moc"
