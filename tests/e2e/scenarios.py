@@ -112,16 +112,9 @@ def scenario_window_manager(ctx):
     place, HIGH SCORE is centred by its outer size, and the title bar's close box
     ends the program."""
     session = ctx.session
-    x = XServer(session, SCREEN_W, SCREEN_H)
-    WindowManager(session, x.display)
-    screen = Screen(session, x.display, ctx.args.xprobe)
-    game = Game(session, ctx.args.program, x.display)
-    main = MainWindow(screen)
-    wait_for("the main window to be painted",
-             lambda: main.frame().pixel(2, 2) == CYAN, limit=30)
-    main_extents = wait_for("the main window's frame", lambda: screen.frame_extents(main.window))
+    screen, game, main = start_framed(ctx)
+    main_extents = screen.frame_extents(main.window)
     check(any(main_extents), "openbox gave the main window no frame")
-    main.geometry = screen.geometry(main.window)
     check(main.geometry == view.CLIENT,
           f"with a frame the client area is at {main.geometry}, not {view.CLIENT}")
     main.click_button("HIGH SCORE")
