@@ -32,10 +32,10 @@ QString oneLine(const QString& text)
     return line;
 }
 
-// Opens and closes the display; returns whether it opened. A server that
-// refuses gives its reason, which libxcb writes on standard error: it is
+// Opens the display and keeps it in held; returns whether it opened. A server
+// that refuses gives its reason, which libxcb writes on standard error: it is
 // caught into reason so that the game still says one line.
-bool opens(const QByteArray* display, QString& reason)
+bool opens(const QByteArray* display, QString& reason, HeldDisplay& held)
 {
     int caught[2] = {-1, -1};
     const int savedError = dup(STDERR_FILENO);
@@ -46,7 +46,10 @@ bool opens(const QByteArray* display, QString& reason)
     // With no name xcb_connect() reads DISPLAY, as Qt's X platform does.
     xcb_connection_t* connection = xcb_connect(display ? display->constData() : nullptr, nullptr);
     const bool opened = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
+    if (opened)
+        held.hold(connection);
+    else
+        xcb_disconnect(connection);
     if (savedError >= 0) {
         dup2(savedError, STDERR_FILENO);
         close(savedError);
@@ -63,6 +66,19 @@ bool opens(const QByteArray* display, QString& reason)
 }
 
 } // namespace
+
+void HeldDisplay::hold(void* connection)
+{
+    release();
+    m_connection = connection;
+}
+
+void HeldDisplay::release()
+{
+    if (m_connection)
+        xcb_disconnect(static_cast<xcb_connection_t*>(m_connection));
+    m_connection = nullptr;
+}
 
 PlatformChoice PlatformChoice::fromEnvironment()
 {
@@ -83,13 +99,13 @@ bool runsOnXAlone(const std::optional<QString>& platformOption, const PlatformCh
     return !chosen.contains(u';') && platformName(chosen) == QLatin1String("xcb");
 }
 
-QString displayProblem(const CommandLine& line)
+QString displayProblem(const CommandLine& line, HeldDisplay& held)
 {
     if (!runsOnXAlone(line.platform, PlatformChoice::fromEnvironment()))
         return {};
     const QByteArray fromOption = line.display ? line.display->toLocal8Bit() : QByteArray();
     QString reason;
-    if (opens(line.display ? &fromOption : nullptr, reason))
+    if (opens(line.display ? &fromOption : nullptr, reason, held))
         return {};
 
     const QString program = QLatin1String(identity::program);

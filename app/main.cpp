@@ -29,12 +29,14 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
-    if (const QString problem = zunpo::displayProblem(line); !problem.isEmpty()) {
+    zunpo::HeldDisplay checked;
+    if (const QString problem = zunpo::displayProblem(line, checked); !problem.isEmpty()) {
         std::fputs(problem.toLocal8Bit().constData(), stderr);
         return 1;
     }
 
     QApplication app(argc, argv);
+    checked.release(); // Qt has its own connection now
     QApplication::setApplicationName(QStringLiteral("zunpo"));
     QApplication::setOrganizationName(QStringLiteral("zunpo"));
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.zunpo.Zunpo"));

@@ -2,6 +2,7 @@
 
 // Zunpo
 #include "rules/gamestate.h"
+#include "rules/kind.h"
 #include "rules/platerow.h"
 #include "rules/random.h"
 #include "sound/sound.h"

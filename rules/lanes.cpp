@@ -2,6 +2,7 @@
 
 // Zunpo
 #include "rules/gamestate.h"
+#include "rules/kind.h"
 #include "rules/random.h"
 
 // system

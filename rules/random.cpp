@@ -16,10 +16,4 @@ double SeededRandom::fraction()
     return static_cast<double>(m_engine() >> 11) * 0x1.0p-53;
 }
 
-int drawKind(Random& random)
-{
-    const int kind = static_cast<int>(random.fraction() * 9) + 1;
-    return kind > 9 ? 9 : (kind < 1 ? 1 : kind);
-}
-
 } // namespace zunpo

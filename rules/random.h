@@ -25,7 +25,4 @@ private:
     std::mt19937_64 m_engine;
 };
 
-// A kind 1..9 drawn from one fresh fraction: the lanes' pieces and the target.
-int drawKind(Random& random);
-
 } // namespace zunpo

@@ -4,6 +4,7 @@
 add_library(zunpo_rules STATIC
     rules/gamestate.h
     rules/random.h rules/random.cpp
+    rules/kind.h rules/kind.cpp
     rules/pic.h
     rules/lanes.h rules/lanes.cpp
     rules/platerow.h rules/platerow.cpp

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace zunpo {
+
+class Random;
+
+constexpr int KindCount = 9;
+
+// A kind 1..9 drawn from one fresh fraction: the lanes' pieces and the target.
+int drawKind(Random& random);
+
+} // namespace zunpo
