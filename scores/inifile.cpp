@@ -6,7 +6,12 @@
 // system
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zunpo::inifile {
 
@@ -37,6 +42,35 @@ struct RawLine {
     qsizetype start = 0;
     qsizetype length = 0;
     qsizetype equals = -1;
+};
+
+// How the file ends, for whatever is added after it.
+struct Ending {
+    bool quoted = false;
+    bool backslash = false;
+    bool endsLine = true;
+
+    static Ending of(const char* d, qsizetype n, bool inQuotes, bool loneBackslash,
+                     qsizetype escapeEnd)
+    {
+        const char last = d[n - 1];
+        return {inQuotes, loneBackslash,
+                (last == '\n' || last == '\r') && !inQuotes && escapeEnd != n};
+    }
+
+    QByteArray tail(qsizetype size) const
+    {
+        if (size == 0)
+            return {};
+        QByteArray t;
+        if (backslash)
+            t += ' '; // taken by the backslash, and dropped from the value
+        if (quoted)
+            t += '"';
+        if (!endsLine || quoted || backslash)
+            t += '\n';
+        return t;
+    }
 };
 
 // Cuts the file into lines as Qt's settings do: a quoted stretch and a
@@ -107,10 +141,7 @@ public:
     done:
         if (i == n && entry < n) {
             // How the file ends, for whatever is added after it.
-            m_endQuoted = inQuotes;
-            m_endBackslash = loneBackslash;
-            const char last = d[n - 1];
-            m_endsLine = (last == '\n' || last == '\r') && !inQuotes && escapeEnd != n;
+            m_ending = Ending::of(d, n, inQuotes, loneBackslash, escapeEnd);
         }
         m_pos = i;
         line.start = start;
@@ -118,27 +149,13 @@ public:
         return line.length > 0;
     }
 
-    QByteArray tail() const
-    {
-        if (m_size == 0)
-            return {};
-        QByteArray t;
-        if (m_endBackslash)
-            t += ' '; // taken by the backslash, and dropped from the value
-        if (m_endQuoted)
-            t += '"';
-        if (!m_endsLine || m_endQuoted || m_endBackslash)
-            t += '\n';
-        return t;
-    }
+    QByteArray tail() const { return m_ending.tail(m_size); }
 
 private:
     const char* m_data;
     qsizetype m_size;
     qsizetype m_pos = 0;
-    bool m_endQuoted = false;
-    bool m_endBackslash = false;
-    bool m_endsLine = true;
+    Ending m_ending;
 };
 
 int hexValue(char c)
@@ -433,9 +450,253 @@ void appendEscaped(const QString& value, QByteArray& result)
     }
 }
 
+enum class Where { General, Ours, Other };
+
+// Which section a header line "[name]" opens, as Qt names it.
+Where whereOf(QByteArrayView text, const QByteArray& sectionBytes, const QString& section)
+{
+    const qsizetype close = text.indexOf(']');
+    const QByteArrayView name = (close < 0 ? text : text.first(close)).sliced(1).trimmed();
+    if (name.compare("general", Qt::CaseInsensitive) == 0)
+        return Where::General;
+    if (name.compare("%general", Qt::CaseInsensitive) == 0)
+        return Where::Other;
+    if (!name.contains('%'))
+        return name == QByteArrayView(sectionBytes) ? Where::Ours : Where::Other;
+    return unescapedKey(name) == section ? Where::Ours : Where::Other;
+}
+
+// The keys looked for, as the raw bytes of a key without escapes must spell
+// them (a backslash stands for a slash), and the bytes such a key can start with.
+struct Wanted {
+    Wanted(const QStringList& keys, QLatin1StringView keyPrefix) : prefix(keyPrefix)
+    {
+        const auto mayBe = [this](char16_t c) {
+            if (c < 0x80)
+                mayStart[c] = true;
+            else
+                std::fill(mayStart.begin() + 0x80, mayStart.end(), true);
+            if (c == u'/')
+                mayStart['\\'] = true;
+        };
+        // An escape can spell anything, and blanks Qt's reader keeps are trimmed off the key.
+        mayStart['%'] = mayStart['\v'] = mayStart['\f'] = true;
+        std::fill(mayStart.begin() + 0x80, mayStart.end(), true);
+        for (const QString& key : keys) {
+            const QString whole = QString(prefix) + key;
+            if (!whole.isEmpty())
+                mayBe(whole.front().unicode());
+            // A key beyond Latin-1 is never spelt without escapes.
+            const bool latin1 = std::all_of(whole.begin(), whole.end(),
+                                            [](QChar c) { return c.unicode() <= 0xff; });
+            spelt.push_back(latin1 ? std::optional(whole.toLatin1()) : std::nullopt);
+        }
+    }
+
+    bool isPlain(QByteArrayView raw, size_t key) const
+    {
+        const std::optional<QByteArray>& want = spelt[key];
+        if (!want || raw.size() != want->size())
+            return false;
+        for (qsizetype i = 0; i < raw.size(); ++i)
+            if ((raw[i] == '\\' ? '/' : raw[i]) != want->at(i))
+                return false;
+        return true;
+    }
+
+    QLatin1StringView prefix;
+    std::vector<std::optional<QByteArray>> spelt;
+    std::array<bool, 256> mayStart{};
+};
+
+// Where the bytes lie that end a line or carry it on: line ends, quotes,
+// backslashes and ';'. Found 64 bytes at a time.
+class Specials {
+public:
+    Specials(const char* data, qsizetype size) : m_data(data), m_size(size) {}
+
+    // The first such byte at or after from; the size when there is none.
+    qsizetype next(qsizetype from)
+    {
+        qsizetype block = from & ~qsizetype(63);
+        if (block != m_block)
+            load(block);
+        std::uint64_t mask = m_mask & (~std::uint64_t(0) << (from - block));
+        while (mask == 0) {
+            block += 64;
+            if (block >= m_size)
+                return m_size;
+            load(block);
+            mask = m_mask;
+        }
+        return block + __builtin_ctzll(mask);
+    }
+
+private:
+    void load(qsizetype block)
+    {
+        m_block = block;
+        m_mask = 0;
+        const char* d = m_data + block;
+#if defined(__SSE2__)
+        if (block + 64 <= m_size) {
+            const __m128i lf = _mm_set1_epi8('\n');
+            const __m128i cr = _mm_set1_epi8('\r');
+            const __m128i quote = _mm_set1_epi8('"');
+            const __m128i semicolon = _mm_set1_epi8(';');
+            const __m128i backslash = _mm_set1_epi8('\\');
+            for (int part = 0; part < 4; ++part) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 16 * part));
+                const __m128i hit =
+                    _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)),
+                                 _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote),
+                                                           _mm_cmpeq_epi8(v, semicolon)),
+                                              _mm_cmpeq_epi8(v, backslash)));
+                m_mask |= std::uint64_t(static_cast<unsigned>(_mm_movemask_epi8(hit)))
+                          << (16 * part);
+            }
+            return;
+        }
+#endif
+        const qsizetype count = qMin<qsizetype>(64, m_size - block);
+        for (qsizetype i = 0; i < count; ++i) {
+            const char c = d[i];
+            if (c == '\n' || c == '\r' || c == '"' || c == ';' || c == '\\')
+                m_mask |= std::uint64_t(1) << i;
+        }
+    }
+
+    const char* m_data;
+    qsizetype m_size;
+    qsizetype m_block = -1;
+    std::uint64_t m_mask = 0;
+};
+
+// The first byte at or after from that is not a blank of Qt's (space, tab, line end).
+qsizetype pastBlanks(const char* d, qsizetype n, qsizetype from)
+{
+    for (int i = 0; i < 8; ++i, ++from)
+        if (from == n || !isSpace(d[from]))
+            return from;
+#if defined(__SSE2__)
+    const __m128i space = _mm_set1_epi8(' ');
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    while (from + 16 <= n) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + from));
+        const __m128i blank =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, space), _mm_cmpeq_epi8(v, tab)),
+                         _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
+        const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(blank)) & 0xffffu;
+        if (other != 0)
+            return from + __builtin_ctz(other);
+        from += 16;
+    }
+#endif
+    while (from < n && isSpace(d[from]))
+        ++from;
+    return from;
+}
+
+// The same lines as LineReader, found by jumping from one byte that matters
+// to the next; where a line's '=' lies is left to equalsIn, for the few lines
+// that need it.
+class FastLineReader {
+public:
+    explicit FastLineReader(QByteArrayView data)
+        : m_data(data.data()), m_size(data.size()), m_specials(m_data, m_size)
+    {
+    }
+
+    bool next(RawLine& line)
+    {
+        const char* d = m_data;
+        const qsizetype n = m_size;
+        const qsizetype entry = m_pos;
+        bool inQuotes = false;
+        bool loneBackslash = false;
+        qsizetype escapeEnd = -1;
+        qsizetype start = pastBlanks(d, n, m_pos);
+        qsizetype i = start;
+        while (i < n) {
+            i = m_specials.next(i);
+            if (i == n)
+                break;
+            const char ch = d[i++];
+            if (ch == '\n' || ch == '\r') {
+                if (i == start + 1) {
+                    ++start;
+                } else if (!inQuotes) {
+                    --i;
+                    break;
+                }
+            } else if (ch == '\\') {
+                if (i < n) {
+                    const char escaped = d[i++];
+                    if (i < n) {
+                        const char ch2 = d[i];
+                        if ((escaped == '\n' && ch2 == '\r') || (escaped == '\r' && ch2 == '\n'))
+                            ++i;
+                    }
+                    escapeEnd = i;
+                } else {
+                    loneBackslash = true;
+                }
+            } else if (ch == '"') {
+                inQuotes = !inQuotes;
+            } else { // ';'
+                if (i == start + 1) {
+                    while (i < n && d[i] != '\n' && d[i] != '\r')
+                        i = m_specials.next(i + 1);
+                    start = i = pastBlanks(d, n, i);
+                } else if (!inQuotes) {
+                    --i;
+                    break;
+                }
+            }
+        }
+        if (i == n && entry < n)
+            m_ending = Ending::of(d, n, inQuotes, loneBackslash, escapeEnd);
+        m_pos = i;
+        line.start = start;
+        line.length = i - start;
+        line.equals = -1;
+        return line.length > 0;
+    }
+
+    QByteArray tail() const { return m_ending.tail(m_size); }
+
+private:
+    const char* m_data;
+    qsizetype m_size;
+    qsizetype m_pos = 0;
+    Specials m_specials;
+    Ending m_ending;
+};
+
+// The line's first '=' outside quotes and not taken by a backslash; -1 when it
+// has none. Within a line, a line end or a ';' is quoted or taken already.
+qsizetype equalsIn(QByteArrayView data, const RawLine& line)
+{
+    const char* d = data.data();
+    const qsizetype end = line.start + line.length;
+    bool inQuotes = false;
+    for (qsizetype i = line.start; i < end; ++i) {
+        const char ch = d[i];
+        if (ch == '=' && !inQuotes)
+            return i;
+        if (ch == '"')
+            inQuotes = !inQuotes;
+        else if (ch == '\\')
+            ++i;
+    }
+    return -1;
+}
+
 } // namespace
 
-Scan scan(QByteArrayView file, const QString& section, const QStringList& keys)
+Scan scanCarefully(QByteArrayView file, const QString& section, const QStringList& keys)
 {
     Scan result;
     result.inSection.resize(static_cast<size_t>(keys.size()));
@@ -452,23 +713,13 @@ Scan scan(QByteArrayView file, const QString& section, const QStringList& keys)
         shortest = qMin(shortest, key.size());
         longest = qMax(longest, key.size());
     }
-    enum class Where { General, Ours, Other };
     Where where = Where::General;
     LineReader reader(data);
     RawLine line;
     while (reader.next(line)) {
         const QByteArrayView text = data.sliced(line.start, line.length);
         if (text.front() == '[') {
-            const qsizetype close = text.indexOf(']');
-            const QByteArrayView name = (close < 0 ? text : text.first(close)).sliced(1).trimmed();
-            if (name.compare("general", Qt::CaseInsensitive) == 0)
-                where = Where::General;
-            else if (name.compare("%general", Qt::CaseInsensitive) == 0)
-                where = Where::Other;
-            else if (!name.contains('%'))
-                where = name == QByteArrayView(sectionBytes) ? Where::Ours : Where::Other;
-            else
-                where = unescapedKey(name) == section ? Where::Ours : Where::Other;
+            where = whereOf(text, sectionBytes, section);
             if (where == Where::Ours)
                 result.insertAt = bom + line.start + line.length;
             continue;
@@ -489,6 +740,57 @@ Scan scan(QByteArrayView file, const QString& section, const QStringList& keys)
             auto& lines = where == Where::Ours ? result.inSection : result.outside;
             lines[static_cast<size_t>(k)] = {bom + line.start, bom + line.start + line.length,
                                              bom + line.equals + 1};
+            break;
+        }
+    }
+    result.tail = reader.tail();
+    return result;
+}
+
+Scan scan(QByteArrayView file, const QString& section, const QStringList& keys)
+{
+    Scan result;
+    result.inSection.resize(static_cast<size_t>(keys.size()));
+    result.outside.resize(static_cast<size_t>(keys.size()));
+    const qsizetype bom = file.startsWith("\xef\xbb\xbf") ? 3 : 0;
+    const QByteArrayView data = file.sliced(bom);
+    const QByteArray sectionBytes = section.toUtf8();
+    const QByteArray prefix = sectionBytes + '/';
+    const QLatin1StringView prefixView(prefix);
+    const Wanted ours(keys, QLatin1StringView());
+    const Wanted outside(keys, prefixView);
+
+    Where where = Where::General;
+    FastLineReader reader(data);
+    RawLine line;
+    while (reader.next(line)) {
+        const char first = data[line.start];
+        if (first == '[') {
+            where = whereOf(data.sliced(line.start, line.length), sectionBytes, section);
+            if (where == Where::Ours)
+                result.insertAt = bom + line.start + line.length;
+            continue;
+        }
+        if (where == Where::Other)
+            continue;
+        // Only a line that starts as one of ours can be one: the rest of a big
+        // file is passed over without looking for its '='.
+        const Wanted& wanted = where == Where::Ours ? ours : outside;
+        if (!wanted.mayStart[static_cast<unsigned char>(first)])
+            continue;
+        const qsizetype equals = equalsIn(data, line);
+        if (equals < 0)
+            continue;
+        const QByteArrayView key = data.sliced(line.start, equals - line.start).trimmed();
+        const bool escaped = std::memchr(key.data(), '%', static_cast<size_t>(key.size()));
+        for (qsizetype k = 0; k < keys.size(); ++k) {
+            const bool match = escaped ? keyIs(key, true, wanted.prefix, keys[k])
+                                       : wanted.isPlain(key, static_cast<size_t>(k));
+            if (!match)
+                continue;
+            auto& lines = where == Where::Ours ? result.inSection : result.outside;
+            lines[static_cast<size_t>(k)] = {bom + line.start, bom + line.start + line.length,
+                                             bom + equals + 1};
             break;
         }
     }
