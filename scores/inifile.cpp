@@ -731,8 +731,6 @@ public:
         qsizetype start = pastBlanks(d, n, m_pos);
         qsizetype end = n;
         while (start < n) {
-            if (m_window.base < 0 || start >= m_window.base + 64)
-                windowAt(m_window, d, n, start, true);
             end = endFrom(start);
             if (end == n || end != start || d[end] != ';')
                 break;
@@ -753,14 +751,15 @@ public:
     QByteArray tail() const { return m_ending.tail(m_size); }
 
 private:
-    // The first line end at or after from, where the window's masks hold for
-    // from on; the size when there is none (the window holds the last byte then).
+    // The first line end at or after from, a line's start; the size when there
+    // is none (the window holds the last byte then). The window's masks hold for
+    // a line that starts inside it, and are made afresh for one that does not.
     qsizetype endFrom(qsizetype from)
     {
         const qsizetype n = m_size;
-        std::uint64_t ends = from >= m_window.base + 64
-                                 ? 0
-                                 : m_window.ends & (~std::uint64_t(0) << (from - m_window.base));
+        if (m_window.base < 0 || from < m_window.base || from >= m_window.base + 64)
+            windowAt(m_window, m_data, n, from, true);
+        std::uint64_t ends = m_window.ends & (~std::uint64_t(0) << (from - m_window.base));
         while (ends == 0) {
             if (m_window.base + 64 >= n)
                 return n;
