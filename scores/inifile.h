@@ -38,9 +38,14 @@ struct Scan {
     QByteArray tail;
 };
 
-// Finds the keys of section in the file. Reads each byte once and keeps nothing
-// of the file but where the lines it needs are.
+// Finds the keys of section in the file. Keeps nothing of the file but where
+// the lines it needs are, and looks closely only at the lines that can be them:
+// section headers and, where the keys can be, lines that start as one does.
 Scan scan(QByteArrayView file, const QString& section, const QStringList& keys);
+
+// The same, one byte at a time, as Qt's settings read a file: slower by far on a
+// big file, and the reference the quick scan is held to.
+Scan scanCarefully(QByteArrayView file, const QString& section, const QStringList& keys);
 
 // The key's value as text, as Qt's settings read a string: nullopt when the
 // file does not set it, or sets it to one of Qt's typed values (@Variant(...),

@@ -8,6 +8,7 @@
 #include "kit/programend.h"
 #include "rules/gamestate.h"
 #include "rules/scoretable.h"
+#include "scores/inifile.h"
 #include "support/recordingsound.h"
 #include "support/scorefiles.h"
 
@@ -118,6 +119,9 @@ private slots:
     void manyGamesSavingAtOnce();
     void hugeFiles_data();
     void hugeFiles();
+    void quickScanReadsAsTheCarefulOne_data();
+    void quickScanReadsAsTheCarefulOne();
+    void quickScanOnRandomFiles();
 
 private:
     QTemporaryDir m_dir;
@@ -609,6 +613,145 @@ void TestStore::hugeFiles()
     else
         QVERIFY(after.endsWith(original.right(1 << 20)));
     QFile::remove(m_file);
+}
+
+namespace {
+const QString ScanSection = QStringLiteral("setting");
+const QStringList ScanKeys = {QStringLiteral("pname1"), QStringLiteral("pscore1"),
+                              QStringLiteral("pname2"), QStringLiteral("pscore2"),
+                              QStringLiteral("pname3"), QStringLiteral("pscore3")};
+
+// What differs between the two scans of a file, empty when nothing does.
+QString scansDiffer(const QByteArray& file)
+{
+    const inifile::Scan quick = inifile::scan(file, ScanSection, ScanKeys);
+    const inifile::Scan careful = inifile::scanCarefully(file, ScanSection, ScanKeys);
+    const auto lines = [](const std::vector<inifile::Line>& all) {
+        QStringList out;
+        for (const inifile::Line& line : all)
+            out << QStringLiteral("%1-%2=%3").arg(line.start).arg(line.end).arg(line.value);
+        return out.join(u' ');
+    };
+    QStringList differ;
+    if (lines(quick.inSection) != lines(careful.inSection))
+        differ << QStringLiteral("in section: %1 / %2")
+                      .arg(lines(quick.inSection), lines(careful.inSection));
+    if (lines(quick.outside) != lines(careful.outside))
+        differ
+            << QStringLiteral("outside: %1 / %2").arg(lines(quick.outside), lines(careful.outside));
+    if (quick.insertAt != careful.insertAt)
+        differ << QStringLiteral("insert at %1 / %2").arg(quick.insertAt).arg(careful.insertAt);
+    if (quick.tail != careful.tail)
+        differ << QStringLiteral("tail %1 / %2")
+                      .arg(QString::fromLatin1(quick.tail.toHex()),
+                           QString::fromLatin1(careful.tail.toHex()));
+    return differ.join(QStringLiteral("; "));
+}
+} // namespace
+
+void TestStore::quickScanReadsAsTheCarefulOne_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    const QByteArray table = "[setting]\npname1=Aiko\npscore1=30\npname2=Ben\npscore2=12\n";
+    QTest::newRow("plain") << table;
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("no final newline") << QByteArray("[setting]\npname1=Aiko");
+    QTest::newRow("continuation lines")
+        << QByteArray("[setting]\npname1=A\\\npname2=B\\\r\npscore1=1\\\n\r[x]\npname3=C\n");
+    QTest::newRow("quoted values with newlines")
+        << QByteArray("[setting]\npname1=\"a\n[x]\npname2=b\"\npname3=\"c;d\"\n");
+    QTest::newRow("comments") << QByteArray(
+        "; [x]\n[setting] ; c\npname1=A ; pname2=B\n  ;pname3=C\npscore1=1;\n");
+    QTest::newRow("escaped keys") << QByteArray(
+        "[setting]\n%70name1=A\np%U006eame2=B\n[%73etting]\npscore3=3\n");
+    QTest::newRow("unclosed header") << QByteArray("[setting\npname1=A\n[settingx]\npname2=B\n");
+    QTest::newRow("duplicate keys")
+        << QByteArray("[setting]\npname1=A\npname1=B\n[x]\n[setting]\npname1=C\n");
+    QTest::newRow("a section named like ours")
+        << QByteArray("[settingx]\npname1=A\n[setting x]\npname2=B\n[Setting]\npname3=C\n");
+    QTest::newRow("header after a trailing backslash")
+        << QByteArray("[setting]\npname1=A\\\n[x]\npname2=B\\\\\n[x]\npname3=C\n");
+    QTest::newRow("CRLF") << QByteArray("[setting]\r\npname1=A\r\npscore1 = 1\r\n\r\n");
+    QTest::newRow("NUL bytes") << QByteArray("[setting]\n\0pname1=A\npname2=\0B\n\0", 27);
+    QTest::newRow("outside any section")
+        << QByteArray("setting\\pname1=A\nsetting/pscore1=2\n[General]\nsetting/pname2=B\n"
+                      "[%General]\nsetting/pname3=C\n");
+    QTest::newRow("keys not as Qt writes them")
+        << QByteArray("[setting]\n pname1 =A\n\tpname2\t=B\n\vpname3=C\n\"pscore1\"=1\n"
+                      "pscore2\\==2\npscore3\"=\"=3\npname1x=D\npnam=E\n");
+    QTest::newRow("ends inside quotes") << QByteArray("[setting]\npname1=\"A\n");
+    QTest::newRow("ends on a backslash") << QByteArray("[setting]\npname1=A\\");
+    QTest::newRow("ends on a taken line end") << QByteArray("[setting]\npname1=A\\\r\n");
+    QTest::newRow("ends in a comment") << QByteArray("[setting]\npname1=A\n;c");
+    QTest::newRow("byte order mark") << QByteArray("\xef\xbb\xbf[setting]\npname1=A\n");
+    // Lines across the 64-byte stretches the quick scan reads at once.
+    QByteArray long1 = "[setting]\npname1=" + QByteArray(60, 'a') + "\"" + QByteArray(70, 'b') +
+                       "\n[x]\"\npname2=B\n" + QByteArray(63, ' ') + "\\\npname3=C\n";
+    QTest::newRow("across stretches") << long1;
+    QByteArray runs;
+    for (int n = 1; n < 140; ++n)
+        runs += "[setting]\npname1=" + QByteArray(n, '\\') + "\npname2=" + QByteArray(n % 7, '"') +
+                "\n";
+    QTest::newRow("runs of backslashes and quotes") << runs;
+    QByteArray pairs;
+    for (int n = 0; n < 140; ++n)
+        pairs += "pname1=" + QByteArray(n, 'a') + "\\\r\npname2=\\\n\r[setting]\n";
+    QTest::newRow("taken line ends at every offset") << pairs;
+}
+
+void TestStore::quickScanReadsAsTheCarefulOne()
+{
+    QFETCH(QByteArray, file);
+    const QString differ = scansDiffer(file);
+    QVERIFY2(differ.isEmpty(), qPrintable(differ));
+    // And every start of the file, which ends each way a file can.
+    for (qsizetype size = 0; size < file.size(); ++size) {
+        const QString cut = scansDiffer(file.first(size));
+        QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("cut at %1: %2").arg(size).arg(cut)));
+    }
+}
+
+void TestStore::quickScanOnRandomFiles()
+{
+    // Files made of the pieces a line turns on, at random.
+    const std::vector<QByteArray> pieces = {"\n",
+                                            "\r",
+                                            "\r\n",
+                                            "\"",
+                                            "\\",
+                                            ";",
+                                            "=",
+                                            " ",
+                                            "\t",
+                                            "\v",
+                                            "%",
+                                            "%70",
+                                            "[",
+                                            "]",
+                                            "[setting]",
+                                            "[settingx]",
+                                            "[General]",
+                                            "pname1",
+                                            "pscore2",
+                                            "pname3=",
+                                            "setting\\",
+                                            "setting/",
+                                            "x",
+                                            "\0",
+                                            "\xef\xbb\xbf",
+                                            "@",
+                                            "é",
+                                            QByteArray(40, 'v')};
+    std::mt19937 random(20240611);
+    for (int round = 0; round < 20000; ++round) {
+        QByteArray file;
+        const int count = static_cast<int>(random() % 120);
+        for (int i = 0; i < count; ++i)
+            file += pieces[random() % pieces.size()];
+        const QString differ = scansDiffer(file);
+        QVERIFY2(differ.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(
+                                       QString::fromLatin1(file.toHex()), differ)));
+    }
 }
 
 int main(int argc, char* argv[])
