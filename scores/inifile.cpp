@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
