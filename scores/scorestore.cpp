@@ -54,7 +54,7 @@ ScoreTable tableOf(const storefile::Contents& contents)
 {
     if (contents.outcome != storefile::Outcome::Read)
         return freshTable();
-    return tableIn(contents.bytes, inifile::scan(contents.bytes, Section, Keys));
+    return tableIn(contents.bytes(), inifile::scan(contents.bytes(), Section, Keys));
 }
 
 QString homeFolder()
@@ -84,7 +84,16 @@ QString ScoreStore::userFilePath()
 
 ScoreTable ScoreStore::read() const
 {
-    return tableOf(storefile::read(QFile::encodeName(m_filePath)));
+    const QByteArray path = QFile::encodeName(m_filePath);
+    {
+        const storefile::Contents contents = storefile::read(path);
+        ScoreTable table = tableOf(contents);
+        if (!contents.changedMeanwhile())
+            return table;
+    }
+    // Cut or rewritten in place while it was read: read once more as a copy,
+    // which shows whatever the other program has left there by now.
+    return tableOf(storefile::read(path, storefile::Way::Copy));
 }
 
 SaveResult ScoreStore::insert(const QString& name, qint16 count)
@@ -111,11 +120,15 @@ SaveResult ScoreStore::save(const QString& name, qint16 count, const ScoreTable*
     const std::optional<storefile::Target> target = storefile::target(path);
     if (!target)
         return refused();
-    const std::optional<QByteArray> bytes = storefile::readForSave(*target);
-    if (!bytes)
+    const storefile::Contents contents = storefile::readForSave(*target);
+    if (contents.outcome != storefile::Outcome::Read)
         return refused();
-    const inifile::Scan scan = inifile::scan(*bytes, Section, Keys);
-    const ScoreTable onDisk = tableIn(*bytes, scan);
+    const QByteArrayView bytes = contents.bytes();
+    const inifile::Scan scan = inifile::scan(bytes, Section, Keys);
+    const ScoreTable onDisk = tableIn(bytes, scan);
+    // A file that another program is rewriting in place is left to it.
+    if (contents.changedMeanwhile())
+        return refused();
 
     // The ranks from the new entry down are written, as they always were.
     ScoreTable table;
@@ -134,12 +147,12 @@ SaveResult ScoreStore::save(const QString& name, qint16 count, const ScoreTable*
         values[static_cast<size_t>(nameKey(rank))] = table[rank - 1].name;
         values[static_cast<size_t>(scoreKey(rank))] = QString::number(table[rank - 1].score);
     }
-    const auto edits = inifile::edits(scan, bytes->size(), Section, Keys, values);
+    const auto edits = inifile::edits(scan, bytes.size(), Section, Keys, values);
     // A file the next start would not read is not written.
-    qsizetype newSize = bytes->size();
+    qsizetype newSize = bytes.size();
     for (const inifile::Edit& edit : edits)
         newSize += edit.text.size() - (edit.to - edit.from);
-    if (newSize > storefile::MaxSize || !storefile::replace(*target, *bytes, edits))
+    if (newSize > storefile::MaxSize || !storefile::replace(*target, contents, edits))
         return {false, onDisk};
     return {true, table};
 }

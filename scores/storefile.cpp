@@ -15,6 +15,14 @@ namespace zunpo::storefile {
 
 namespace {
 
+// Nothing read: Missing or Refused, or Read for a file yet to be made.
+Contents nothing(Outcome outcome)
+{
+    Contents contents;
+    contents.outcome = outcome;
+    return contents;
+}
+
 bool sameFile(const struct stat& a, const struct stat& b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -69,6 +77,18 @@ QByteArray folderOf(const QByteArray& path)
     return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
 }
 
+// A big file mapped, anything else copied to the end.
+bool readInto(int fd, const struct stat& opened, Way way, Contents& out)
+{
+    if (way == Way::Quickest && opened.st_size > CopiedUpTo) {
+        out.mapping = storemap::Mapping::of(fd, opened);
+        if (out.mapping)
+            return true;
+        // Not mappable, or its size moved meanwhile: copied as it is now.
+    }
+    return readAll(fd, opened.st_size, out.copy);
+}
+
 void syncFolder(const QByteArray& folder)
 {
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -80,27 +100,26 @@ void syncFolder(const QByteArray& folder)
 
 } // namespace
 
-Contents read(const QByteArray& path)
+Contents read(const QByteArray& path, Way way)
 {
     struct stat info {};
     if (::stat(path.constData(), &info) != 0)
-        return {errno == ENOENT || errno == ENOTDIR || errno == ELOOP ? Outcome::Missing
-                                                                      : Outcome::Refused,
-                {}};
+        return nothing(errno == ENOENT || errno == ENOTDIR || errno == ELOOP ? Outcome::Missing
+                                                                             : Outcome::Refused);
     if (!S_ISREG(info.st_mode) || info.st_size > MaxSize)
-        return {Outcome::Refused, {}};
+        return nothing(Outcome::Refused);
     const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return {errno == ENOENT ? Outcome::Missing : Outcome::Refused, {}};
+        return nothing(errno == ENOENT ? Outcome::Missing : Outcome::Refused);
     Contents contents;
     struct stat opened {};
     // Checked again on what was opened: the path may have changed in between.
     const bool ok = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
-                    readAll(fd, opened.st_size, contents.bytes);
+                    opened.st_size <= MaxSize && readInto(fd, opened, way, contents);
     ::close(fd);
-    contents.outcome = ok ? Outcome::Read : Outcome::Refused;
     if (!ok)
-        contents.bytes.clear();
+        return nothing(Outcome::Refused);
+    contents.outcome = Outcome::Read;
     return contents;
 }
 
@@ -133,27 +152,30 @@ std::optional<Target> target(const QByteArray& path)
     return t;
 }
 
-std::optional<QByteArray> readForSave(const Target& target)
+Contents readForSave(const Target& target)
 {
     if (!target.exists)
-        return QByteArray();
+        return nothing(Outcome::Read);
     const int fd =
         ::open(target.path.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return std::nullopt;
+        return nothing(Outcome::Refused);
     struct stat opened {};
-    QByteArray bytes;
+    Contents contents;
     const bool ok = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
                     sameFile(opened, target.info) && opened.st_size <= MaxSize &&
-                    readAll(fd, opened.st_size, bytes);
+                    readInto(fd, opened, Way::Quickest, contents);
     ::close(fd);
     if (!ok)
-        return std::nullopt;
-    return bytes;
+        return nothing(Outcome::Refused);
+    contents.outcome = Outcome::Read;
+    return contents;
 }
 
-bool replace(const Target& target, QByteArrayView original, const std::vector<inifile::Edit>& edits)
+bool replace(const Target& target, const Contents& contents,
+             const std::vector<inifile::Edit>& edits)
 {
+    const QByteArrayView original = contents.bytes();
     const QByteArray folder = folderOf(target.path);
     QByteArray temporary;
     int fd = -1;
@@ -188,6 +210,9 @@ bool replace(const Target& target, QByteArrayView original, const std::vector<in
     ok = ok && writeAll(fd, original.data() + at, original.size() - at);
     ok = ok && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
+    // What was written from a mapping is the file as it was only if nothing
+    // cut or rewrote it meanwhile.
+    ok = ok && !contents.changedMeanwhile();
     ok = ok && ::rename(temporary.constData(), target.path.constData()) == 0;
     if (!ok) {
         ::unlink(temporary.constData());

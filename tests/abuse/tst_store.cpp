@@ -9,6 +9,8 @@
 #include "rules/gamestate.h"
 #include "rules/scoretable.h"
 #include "scores/inifile.h"
+#include "scores/storefile.h"
+#include "scores/storemap.h"
 #include "support/recordingsound.h"
 #include "support/scorefiles.h"
 
@@ -17,6 +19,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
@@ -28,7 +31,9 @@
 // system
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <random>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
@@ -122,6 +127,11 @@ private slots:
     void quickScanReadsAsTheCarefulOne_data();
     void quickScanReadsAsTheCarefulOne();
     void quickScanOnRandomFiles();
+    void bigFilesReadInPlace_data();
+    void bigFilesReadInPlace();
+    void fileCutWhileMapped_data();
+    void fileCutWhileMapped();
+    void busErrorsElsewhereGoWhereTheyWent();
 
 private:
     QTemporaryDir m_dir;
@@ -752,6 +762,214 @@ void TestStore::quickScanOnRandomFiles()
         QVERIFY2(differ.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(
                                        QString::fromLatin1(file.toHex()), differ)));
     }
+}
+
+namespace {
+// head, then filler repeated, then tail: size bytes in all.
+QByteArray sized(const QByteArray& head, const QByteArray& filler, const QByteArray& tail,
+                 qsizetype size)
+{
+    QByteArray file = head;
+    file.reserve(size);
+    while (file.size() + filler.size() + tail.size() <= size)
+        file += filler;
+    file += QByteArray(size - file.size() - tail.size(), '\n');
+    return file + tail;
+}
+
+// Whether after is before with one short stretch replaced, which holds text:
+// the bytes ahead of it and behind it are the same, byte for byte.
+bool onlyStretchChanged(const QByteArray& before, const QByteArray& after, const QByteArray& text)
+{
+    qsizetype head = 0;
+    while (head < before.size() && head < after.size() && before[head] == after[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < before.size() - head && tail < after.size() - head &&
+           before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+        ++tail;
+    const QByteArray stretch = after.mid(head, after.size() - head - tail);
+    return stretch.size() < 200 && stretch.contains(text);
+}
+
+// Cuts the file short the first time a file is mapped, and never again.
+struct CutAfterMapping {
+    CutAfterMapping(const QString& path, qint64 size)
+    {
+        storemap::forTests::setAfterMapping([this, path, size] {
+            if (!cut)
+                cut = ::truncate(QFile::encodeName(path).constData(), size) == 0;
+        });
+    }
+    ~CutAfterMapping() { storemap::forTests::setAfterMapping({}); }
+    bool cut = false;
+};
+
+const QByteArray Junk = "k=vvvvvvvvvvvvvvvvvvvvvvvvvvvvvv \"q\" \\\\\n";
+const QByteArray LastTable = "[setting]\npname1=Aiko\npscore1=30\npname2=Ben\npscore2=12\n"
+                             "pname3=Chie\npscore3=4\n";
+} // namespace
+
+void TestStore::bigFilesReadInPlace_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("mapped");
+    QTest::addColumn<Table>("expected");
+    const Table old = {
+        {QStringLiteral("Aiko"), 30}, {QStringLiteral("Ben"), 12}, {QStringLiteral("Chie"), 4}};
+    const qsizetype edge = storefile::CopiedUpTo;
+    QTest::newRow("junk, then the table")
+        << sized("[junk]\n", Junk, LastTable, 3 << 20) << true << old;
+    QTest::newRow("keys in the last lines, no final newline")
+        << sized("[junk]\n", "key=value\n",
+                 "[setting]\npname1=Big\npscore1=9\npname2=Last\npscore2=7\npname1=Late", 5 << 20)
+        << true
+        << Table{{QStringLiteral("Late"), 9},
+                 {QStringLiteral("Last"), 7},
+                 {QStringLiteral("NOTHING"), 0}};
+    QTest::newRow("exactly at the threshold")
+        << sized("[junk]\n", "k=v\n", LastTable, edge) << false << old;
+    QTest::newRow("one byte over")
+        << sized("[junk]\n", "k=v\n", LastTable, edge + 1) << true << old;
+}
+
+void TestStore::bigFilesReadInPlace()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, mapped);
+    QFETCH(Table, expected);
+    writeBytes(m_file, file);
+    const QByteArray path = QFile::encodeName(m_file);
+    {
+        const storefile::Contents quickest = storefile::read(path);
+        const storefile::Contents copied = storefile::read(path, storefile::Way::Copy);
+        QCOMPARE(quickest.outcome, storefile::Outcome::Read);
+        QCOMPARE(bool(quickest.mapping), mapped);
+        QVERIFY(!copied.mapping);
+        QVERIFY(quickest.bytes() == file);
+        QVERIFY(copied.bytes() == file);
+        QVERIFY(!quickest.changedMeanwhile());
+    }
+    ScoreStore store(m_file);
+    QCOMPARE(tableOf(store.read()), expected);
+    // A save from the mapping changes the game's lines and keeps every other byte.
+    QVERIFY(store.insert(QStringLiteral("Hana"), FirstPlace).written);
+    QCOMPARE(tableOf(store.read()),
+             (Table{{QStringLiteral("Hana"), FirstPlace}, expected[0], expected[1]}));
+    QVERIFY(onlyStretchChanged(file, readBytes(m_file), "Hana"));
+}
+
+void TestStore::fileCutWhileMapped_data()
+{
+    QTest::addColumn<qint64>("cutTo");
+    QTest::addColumn<Table>("expected"); // what the cut file holds
+    const Table old = {
+        {QStringLiteral("Aiko"), 30}, {QStringLiteral("Ben"), 12}, {QStringLiteral("Chie"), 4}};
+    QTest::newRow("to nothing") << qint64(0) << tableOf(freshTable());
+    QTest::newRow("inside the first page") << qint64(LastTable.size() + 100) << old;
+    QTest::newRow("to a page's edge") << qint64(8192) << old;
+    QTest::newRow("still big") << qint64(2 << 20) << old;
+}
+
+void TestStore::fileCutWhileMapped()
+{
+    QFETCH(qint64, cutTo);
+    QFETCH(Table, expected);
+    const QByteArray file = sized(LastTable + "[junk]\n", Junk, QByteArray(), 4 << 20);
+    const QByteArray path = QFile::encodeName(m_file);
+
+    // The mapping reads zeros where the file lost its pages, and says so.
+    writeBytes(m_file, file);
+    {
+        const CutAfterMapping cutter(m_file, cutTo);
+        const storefile::Contents contents = storefile::read(path);
+        QVERIFY(cutter.cut);
+        QVERIFY(contents.mapping);
+        const QByteArrayView bytes = contents.bytes();
+        QCOMPARE(bytes.size(), file.size());
+        QVERIFY(bytes.first(cutTo) == QByteArrayView(file).first(cutTo));
+        QCOMPARE(bytes.sliced(cutTo).count('\0'), bytes.size() - cutTo);
+        QVERIFY(contents.changedMeanwhile());
+    }
+
+    // The game reads what the file holds now.
+    writeBytes(m_file, file);
+    {
+        const CutAfterMapping cutter(m_file, cutTo);
+        QCOMPARE(tableOf(ScoreStore(m_file).read()), expected);
+        QVERIFY(cutter.cut);
+    }
+
+    // And a save from the cut mapping is not made: the file stays as the other program left it.
+    writeBytes(m_file, file);
+    {
+        const CutAfterMapping cutter(m_file, cutTo);
+        const SaveResult saved = ScoreStore(m_file).insert(QStringLiteral("Hana"), FirstPlace);
+        QVERIFY(cutter.cut);
+        QVERIFY(!saved.written);
+        QCOMPARE(tableOf(saved.table), expected);
+        QVERIFY(readBytes(m_file) == file.first(cutTo));
+    }
+    // Nothing of the refused save left beside it.
+    const QString name = QFileInfo(m_file).fileName();
+    QCOMPARE(QDir(m_dir.path()).entryList({name + QStringLiteral(".*")}, QDir::Files),
+             QStringList());
+}
+
+namespace {
+volatile std::sig_atomic_t g_ownBusErrors = 0;
+std::uintptr_t g_ownPage = 0;
+std::uintptr_t g_pageSize = 4096;
+
+// A handler of the program's own, which puts zeros over its own lost page.
+void ownBusHandler(int, siginfo_t* info, void*)
+{
+    g_ownBusErrors = g_ownBusErrors + 1;
+    const auto page = reinterpret_cast<std::uintptr_t>(info->si_addr) & ~(g_pageSize - 1);
+    if (info->si_code > 0 && page == g_ownPage)
+        ::mmap(reinterpret_cast<void*>(page), g_pageSize, PROT_READ,
+               MAP_FIXED | MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+}
+} // namespace
+
+void TestStore::busErrorsElsewhereGoWhereTheyWent()
+{
+    struct sigaction own {};
+    own.sa_sigaction = ownBusHandler;
+    own.sa_flags = SA_SIGINFO;
+    sigemptyset(&own.sa_mask);
+    struct sigaction before {};
+    QCOMPARE(::sigaction(SIGBUS, &own, &before), 0);
+
+    // A file of the program's own, mapped and cut short outside the store.
+    const QString other = m_dir.filePath(QStringLiteral("other"));
+    writeBytes(other, QByteArray(8192, 'x'));
+    const int fd = ::open(QFile::encodeName(other).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(fd >= 0);
+    void* theirs = ::mmap(nullptr, 8192, PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    QVERIFY(theirs != MAP_FAILED);
+    QCOMPARE(::truncate(QFile::encodeName(other).constData(), 0), 0);
+    g_ownPage = reinterpret_cast<std::uintptr_t>(theirs);
+    g_pageSize = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+
+    writeBytes(m_file, sized(LastTable, Junk, QByteArray(), 2 << 20));
+    {
+        const storefile::Contents contents = storefile::read(QFile::encodeName(m_file));
+        QVERIFY(contents.mapping);
+        // A fault outside the store's mapping, and a bus error sent by kill():
+        // both reach the program's handler.
+        QCOMPARE(static_cast<const volatile char*>(theirs)[0], '\0');
+        QCOMPARE(g_ownBusErrors, 1);
+        ::raise(SIGBUS);
+        QCOMPARE(g_ownBusErrors, 2);
+        QVERIFY(!contents.changedMeanwhile());
+    }
+    // And once the store is done, its handler is gone.
+    struct sigaction after {};
+    QCOMPARE(::sigaction(SIGBUS, &before, &after), 0);
+    QVERIFY((after.sa_flags & SA_SIGINFO) && after.sa_sigaction == ownBusHandler);
+    ::munmap(theirs, 8192);
 }
 
 int main(int argc, char* argv[])
