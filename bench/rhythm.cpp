@@ -14,6 +14,7 @@
 // Qt
 #include <QApplication>
 #include <QPushButton>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -36,6 +37,35 @@ struct Reference {
     }
     GameTimer timer;
     std::vector<std::int64_t> ticks;
+};
+
+// Stamps each tick of one of the game's timers as its kernel timer is delivered
+// to the game's thread, before any handler of the tick runs: what the game then
+// does with the tick (a lane's move, the time box's caption) is work done on
+// time, not lateness, while anything that holds the delivery up (another
+// timer's handlers, a repaint) is counted.
+class DeliveryStamps : public QObject {
+public:
+    DeliveryStamps(GameTimer& timer, std::vector<std::int64_t>& ticks)
+        : QObject(&timer), m_ticks(ticks)
+    {
+        if (auto* notifier = timer.findChild<QSocketNotifier*>())
+            notifier->installEventFilter(this);
+        else // no kernel timer: Qt's precise timer, stamped at its tick
+            QObject::connect(&timer, &GameTimer::tick, this,
+                             [this] { m_ticks.push_back(bench::nowNs()); });
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::SockAct)
+            m_ticks.push_back(bench::nowNs());
+        return false;
+    }
+
+private:
+    std::vector<std::int64_t>& m_ticks;
 };
 
 // How far each tick came from its place on the grid that starts at start, in ms.
@@ -67,12 +97,9 @@ int main(int argc, char* argv[])
     std::array<std::vector<std::int64_t>, 10> laneTicks;
     std::vector<std::int64_t> countdownTicks, targetTicks;
     for (int lane = 1; lane <= LaneCount; ++lane)
-        QObject::connect(&control.stimer(lane), &GameTimer::tick,
-                         [&laneTicks, lane] { laneTicks[lane].push_back(bench::nowNs()); });
-    QObject::connect(&control.timetimer(), &GameTimer::tick,
-                     [&] { countdownTicks.push_back(bench::nowNs()); });
-    QObject::connect(&control.ttimer(), &GameTimer::tick,
-                     [&] { targetTicks.push_back(bench::nowNs()); });
+        new DeliveryStamps(control.stimer(lane), laneTicks[lane]);
+    new DeliveryStamps(control.timetimer(), countdownTicks);
+    new DeliveryStamps(control.ttimer(), targetTicks);
 
     // The pause ends where the lanes start and the time box first shows 60.
     std::int64_t pressed = 0, pauseEnd = 0, gameEnd = 0, cpuAtPauseEnd = 0, cpuAtEnd = 0;
