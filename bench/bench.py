@@ -30,14 +30,15 @@ def say(text=""):
 
 
 def parse(output):
-    """The bench programs' 'spread NAME median p99 worst count' and
+    """The bench programs' 'spread NAME median p99 worst count p95' and
     'value NAME x' lines, as a dictionary."""
     figures = {}
     for line in output.splitlines():
         parts = line.split()
-        if len(parts) == 6 and parts[0] == "spread":
+        if len(parts) == 7 and parts[0] == "spread":
             figures[parts[1]] = dict(median=float(parts[2]), p99=float(parts[3]),
-                                     worst=float(parts[4]), count=int(parts[5]))
+                                     worst=float(parts[4]), count=int(parts[5]),
+                                     p95=float(parts[6]))
         elif len(parts) == 3 and parts[0] == "value":
             figures[parts[1]] = float(parts[2])
         elif parts and parts[0] == "error":
@@ -230,8 +231,8 @@ def callgrind(build, env, root):
 # --- the report -------------------------------------------------------------------
 
 def spread_text(s, unit="ms"):
-    return "median %.3f, p99 %.3f, worst %.3f %s (n=%d)" % (s["median"], s["p99"], s["worst"],
-                                                           unit, s["count"])
+    return "median %.3f, p95 %.3f, p99 %.3f, worst %.3f %s (n=%d)" % (
+        s["median"], s["p95"], s["p99"], s["worst"], unit, s["count"])
 
 
 class Bench:
@@ -298,12 +299,16 @@ def report_startup(b):
 TICK_SLACK_MS = 1.0
 
 
-def judge_ticks(b, name, what, game, reference):
-    limit = reference["p99"] + TICK_SLACK_MS
-    ratio = game["p99"] / reference["p99"] if reference["p99"] > 0 else float("inf")
-    b.judge("%s p99 %s" % (what, name), game["p99"] <= limit,
-            "%s p99 %.3f ms, %.1fx the reference's %.3f; within it + %.1f ms" % (
-                what, game["p99"], ratio, reference["p99"], TICK_SLACK_MS))
+def judge_ticks(b, name, what, game, reference, rank="p99"):
+    """The game's ticks at one rank of their spread against the reference's at the
+    same rank. A rank is judged only where it is more than one tick: of a game's
+    60 countdown ticks the p99 is the single worst, which one scheduler hiccup of
+    the machine decides, so the countdown is judged at p95 (its third worst)."""
+    limit = reference[rank] + TICK_SLACK_MS
+    ratio = game[rank] / reference[rank] if reference[rank] > 0 else float("inf")
+    b.judge("%s %s %s" % (what, rank, name), game[rank] <= limit,
+            "%s %s %.3f ms, %.1fx the reference's %.3f; within it + %.1f ms" % (
+                what, rank, game[rank], ratio, reference[rank], TICK_SLACK_MS))
 
 
 def report_rhythm(b):
@@ -325,7 +330,7 @@ def report_rhythm(b):
         say("    game's end after 60.000 s from the pause's end: %+.3f ms" % r["game_end_drift_ms"])
         say("    CPU outside START's pause: %.3f %% of one core" % (100 * r["cpu_fraction_of_core"]))
         judge_ticks(b, name, "lane ticks'", lane, lane_ref)
-        judge_ticks(b, name, "countdown's", count, lane_ref)
+        judge_ticks(b, name, "countdown's", count, lane_ref, rank="p95")
         # Far from what this machine shows either way, so left absolute.
         b.judge("drift " + name, abs(r["game_end_drift_ms"]) <= 20.0, "game's end within 20 ms of 60 s")
         b.judge("cpu " + name, r["cpu_fraction_of_core"] < 0.01, "under 1 % of one core")

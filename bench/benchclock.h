@@ -26,7 +26,7 @@ inline std::int64_t cpuNs()
 }
 
 struct Spread {
-    double median = 0, p99 = 0, worst = 0;
+    double median = 0, p95 = 0, p99 = 0, worst = 0;
     std::size_t count = 0;
 };
 
@@ -44,16 +44,18 @@ inline Spread spreadOf(std::vector<double> values)
         return values[i - 1];
     };
     s.median = rank(0.5);
+    s.p95 = rank(0.95);
     s.p99 = rank(0.99);
     s.worst = values.back();
     return s;
 }
 
-// One figure a line: "name median p99 worst count", read by bench/bench.py.
+// One figure a line: "name median p99 worst count p95", read by bench/bench.py.
 inline void printSpread(const char* name, const std::vector<double>& values)
 {
     const Spread s = spreadOf(values);
-    std::printf("spread %s %.4f %.4f %.4f %zu\n", name, s.median, s.p99, s.worst, s.count);
+    std::printf("spread %s %.4f %.4f %.4f %zu %.4f\n", name, s.median, s.p99, s.worst, s.count,
+                s.p95);
     std::fflush(stdout);
 }
 
