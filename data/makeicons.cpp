@@ -1,4 +1,4 @@
-// makeicons OUTDIR SPEC...: the desktop's icons for Zunpo, made from the
+// makeicons OUTDIR ICON...: the desktop's icons for Zunpo, made from the
 // game's own pixel art at build time; the game itself never reads them.
 //
 //   SIZE:PICTURE   OUTDIR/SIZE.png, the picture enlarged by the largest whole
@@ -94,13 +94,13 @@ bool writeSvg(const QString& folder, const QImage& picture)
     return true;
 }
 
-bool make(const QString& folder, const QString& spec)
+bool make(const QString& folder, const QString& icon)
 {
-    const qsizetype colon = spec.indexOf(QLatin1Char(':'));
+    const qsizetype colon = icon.indexOf(QLatin1Char(':'));
     if (colon < 1)
-        return fail("expects SIZE:PICTURE or svg:PICTURE, not", spec);
-    const QString kind = spec.left(colon);
-    const QString path = spec.mid(colon + 1);
+        return fail("expects SIZE:PICTURE or svg:PICTURE, not", icon);
+    const QString kind = icon.left(colon);
+    const QString path = icon.mid(colon + 1);
     const QImage picture = readPicture(path);
     if (picture.isNull())
         return fail("cannot read a square picture from", path);
