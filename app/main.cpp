@@ -1,6 +1,7 @@
 // Zunpo
 #include "app/commandline.h"
 #include "app/displaycheck.h"
+#include "app/identity.h"
 #include "app/zunpo.h"
 #include "kit/firstpaint.h"
 #include "kit/pictures.h"
@@ -37,9 +38,9 @@ int main(int argc, char* argv[])
 
     QApplication app(argc, argv);
     checked.release(); // Qt has its own connection now
-    QApplication::setApplicationName(QStringLiteral("zunpo"));
-    QApplication::setOrganizationName(QStringLiteral("zunpo"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.zunpo.Zunpo"));
+    QApplication::setApplicationName(QLatin1String(zunpo::identity::program));
+    QApplication::setOrganizationName(QLatin1String(zunpo::identity::program));
+    QGuiApplication::setDesktopFileName(QLatin1String(zunpo::identity::appId));
     QApplication::setWindowIcon(zunpo::pictures::windowIcon());
 
     const auto sounds = zunpo::makeDesktopSound();

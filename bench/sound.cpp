@@ -305,11 +305,6 @@ int measureOnset(const QString& soundDir, int trials)
     }
     pa_threaded_mainloop_unlock(r.loop);
 
-    HandOff handOff;
-    if (!handOff.ok()) {
-        std::printf("error no eventfd\n");
-        return 1;
-    }
     const auto desktop = makeDesktopSound(soundDir);
     Sounds& sounds = *desktop;
     sounds.prepare(); // as START does before any cue but its click

@@ -89,6 +89,23 @@ bool readInto(int fd, const struct stat& opened, Way way, Contents& out)
     return readAll(fd, opened.st_size, out.copy);
 }
 
+// What an opened file holds, when it is (still) a regular file of sane size and,
+// where one is given, the very file expected; the descriptor is closed.
+Contents readOpened(int fd, Way way, const struct stat* expected)
+{
+    Contents contents;
+    struct stat opened {};
+    // Checked on what was opened: the path may have changed since it was looked at.
+    const bool ok = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+                    (!expected || sameFile(opened, *expected)) && opened.st_size <= MaxSize &&
+                    readInto(fd, opened, way, contents);
+    ::close(fd);
+    if (!ok)
+        return nothing(Outcome::Refused);
+    contents.outcome = Outcome::Read;
+    return contents;
+}
+
 void syncFolder(const QByteArray& folder)
 {
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -111,16 +128,7 @@ Contents read(const QByteArray& path, Way way)
     const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return nothing(errno == ENOENT ? Outcome::Missing : Outcome::Refused);
-    Contents contents;
-    struct stat opened {};
-    // Checked again on what was opened: the path may have changed in between.
-    const bool ok = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
-                    opened.st_size <= MaxSize && readInto(fd, opened, way, contents);
-    ::close(fd);
-    if (!ok)
-        return nothing(Outcome::Refused);
-    contents.outcome = Outcome::Read;
-    return contents;
+    return readOpened(fd, way, nullptr);
 }
 
 std::optional<Target> target(const QByteArray& path)
@@ -160,16 +168,7 @@ Contents readForSave(const Target& target)
         ::open(target.path.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return nothing(Outcome::Refused);
-    struct stat opened {};
-    Contents contents;
-    const bool ok = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
-                    sameFile(opened, target.info) && opened.st_size <= MaxSize &&
-                    readInto(fd, opened, Way::Quickest, contents);
-    ::close(fd);
-    if (!ok)
-        return nothing(Outcome::Refused);
-    contents.outcome = Outcome::Read;
-    return contents;
+    return readOpened(fd, Way::Quickest, &target.info);
 }
 
 bool replace(const Target& target, const Contents& contents,

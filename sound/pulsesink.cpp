@@ -26,8 +26,9 @@ constexpr int kMaxUnanswered = 8;
 // however many times the server is missed or sinks are made.
 std::atomic<bool> g_toldSilent = false;
 
-// The desktop entry's icon, so mixers show the game's shrimp beside its sounds.
-constexpr char kIconName[] = "io.github.zunpo.Zunpo";
+// The desktop entry's icon, so mixers show the game's shrimp beside its sounds;
+// the build hands it over from the project's identity.
+constexpr char kIconName[] = ZUNPO_APP_ID;
 
 const pa_sample_spec kSpec = {
     // The clip's samples are native-endian: S16LE on every machine the game runs on.

@@ -16,6 +16,8 @@ add_library(zunpo_sound STATIC
     sound/desktopsound.h sound/desktopsound.cpp
 )
 target_link_libraries(zunpo_sound PUBLIC zunpo_sound_cues)
+# The stream names the desktop entry's icon, from the project's identity.
+target_compile_definitions(zunpo_sound PRIVATE ZUNPO_APP_ID="${ZUNPO_APP_ID}")
 # The headers keep the libraries' own headers to the .cpp files.
 target_link_libraries(zunpo_sound PRIVATE PkgConfig::PULSE PkgConfig::SNDFILE PkgConfig::CANBERRA)
 
