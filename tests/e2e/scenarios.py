@@ -792,11 +792,17 @@ def scenario_small_screen(ctx, scale=None):
     main.geometry = geometry
     session.log(f"on a {width}x{height} screen at scale {scale:g} the client area is at "
                 f"{geometry[:2]}, size {geometry[2:]}")
-    shown = screen.shot(geometry[0], geometry[1], min(geometry[2], width - geometry[0]),
-                        min(geometry[3], height - geometry[1]))
+    # Placed is not yet painted (a sanitised build paints late): the field's
+    # corner gets the time any drawing gets to come right.
+
+    def corner_shown():
+        shown = screen.shot(geometry[0], geometry[1], min(geometry[2], width - geometry[0]),
+                            min(geometry[3], height - geometry[1]))
+        painted = shown.sampled(scale).pixel(2, 2) == CYAN
+        return None, [] if painted else ["the field's corner is not on the screen"]
+
+    settle(corner_shown)
     ctx.keep("small-screen", screen.shot(0, 0, width, height))
-    frame = shown.sampled(scale)
-    check(frame.pixel(2, 2) == CYAN, "the field's corner is not on the screen")
     # Every button's caption, in its middle, is on the screen.
     for name, top in view.BUTTONS.items():
         bx, by = main.to_screen(view.BUTTON_X + view.BUTTON_W // 2, top + view.BUTTON_H - 1)
