@@ -1,4 +1,5 @@
-// The quick scan: the same lines as the careful one, found 64 bytes at a time.
+// The quick scan: the same lines as the careful one, read 64 bytes at a time as
+// bit masks, so that the cost of a big file goes by its bytes, not its lines.
 #include "scores/inifile.h"
 
 // Zunpo
@@ -9,7 +10,6 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -21,68 +21,139 @@ using namespace detail;
 
 namespace {
 
-// The keys looked for, as the raw bytes of a key without escapes must spell
-// them (a backslash stands for a slash), and the bytes such a key can start with.
+using Bits = std::uint64_t;
+
+constexpr Bits All = ~Bits(0);
+
+// Bits above p (p may be -1: all of them), and bits below p.
+inline Bits above(int p)
+{
+    return p >= 63 ? 0 : All << (p + 1);
+}
+
+inline Bits below(int p)
+{
+    return p <= 0 ? 0 : All >> (64 - p);
+}
+
+inline int lowest(Bits b)
+{
+    return __builtin_ctzll(b);
+}
+
+// The first bit of b above p; -1 when there is none.
+inline int firstAbove(Bits b, int p)
+{
+    b &= above(p);
+    return b ? lowest(b) : -1;
+}
+
+// What a key of ours may be spelt as, and how a line is told apart from it by
+// its first bytes.
 struct Wanted {
     Wanted(const QStringList& keys, QLatin1StringView keyPrefix) : prefix(keyPrefix)
     {
-        const auto mayBe = [this](char16_t c) {
-            if (c < 0x80)
-                mayStart[c] = true;
-            else
-                std::fill(mayStart.begin() + 0x80, mayStart.end(), true);
-            if (c == u'/')
-                mayStart['\\'] = true;
-        };
         // An escape can spell anything, and blanks Qt's reader keeps are trimmed off the key.
         mayStart['%'] = mayStart['\v'] = mayStart['\f'] = true;
         std::fill(mayStart.begin() + 0x80, mayStart.end(), true);
+        for (const char c : {' ', '\t', '\v', '\f', '%', '"', '\\'})
+            mayHide[static_cast<unsigned char>(c)] = true;
+        std::fill(mayHide.begin() + 0x80, mayHide.end(), true);
         for (const QString& key : keys) {
             const QString whole = QString(prefix) + key;
-            if (!whole.isEmpty())
-                mayBe(whole.front().unicode());
+            if (!whole.isEmpty() && whole.front().unicode() < 0x80)
+                mayStart[whole.front().unicode()] = true;
+            if (whole.startsWith(u'/'))
+                mayStart['\\'] = true;
             // A key beyond Latin-1 is never spelt without escapes.
             const bool latin1 = std::all_of(whole.begin(), whole.end(),
                                             [](QChar c) { return c.unicode() <= 0xff; });
             spelt.push_back(latin1 ? std::optional(whole.toLatin1()) : std::nullopt);
-            const bool plain = latin1 && std::none_of(whole.begin(), whole.end(), [](QChar c) {
-                                   return c.isSpace() || QStringView(u"\"\\%=;").contains(c);
-                               });
-            quick.push_back(plain && !whole.isEmpty() ? whole.toLatin1() + '=' : QByteArray());
-            std::uint64_t word = 0;
-            std::uint64_t mask = 0;
+            const bool plain =
+                !whole.isEmpty() && std::all_of(whole.begin(), whole.end(), [](QChar c) {
+                    return c.unicode() > 0x20 && c.unicode() < 0x7f &&
+                           !QStringView(u"\"\\%=;[").contains(c);
+                });
+            quick.push_back(plain ? whole.toLatin1() + '=' : QByteArray());
+            Bits word = 0;
+            Bits mask = 0;
             if (quick.back().size() <= 8) {
                 std::memcpy(&word, quick.back().constData(),
                             static_cast<size_t>(quick.back().size()));
                 std::memset(&mask, 0xff, static_cast<size_t>(quick.back().size()));
             }
-            quickWord.push_back(word);
-            quickMask.push_back(mask);
+            if (!quick.back().isEmpty() && quick.back().size() <= 8)
+                shortKeys.push_back(
+                    {word, mask, static_cast<qsizetype>(quick.size() - 1), quick.back().size()});
         }
+        boring.fill(true);
+        boring['['] = false;
+        for (size_t c = 0; c < boring.size(); ++c)
+            boring[c] = boring[c] && !mayStart[c];
     }
 
-    // The key a line starting with exactly "key=" sets, which is how Qt writes
-    // them: nothing in it can be quoted, taken, escaped or trimmed. -1: none, or
-    // the line needs a closer look. Eight bytes from the line are compared at
-    // once where the data holds them.
-    qsizetype quickMatch(const char* line, qsizetype length, qsizetype available) const
+    enum class Verdict { Matched, Rejected, Unsure };
+
+    // Whether the line at p starts with exactly "key=", which is how Qt writes
+    // them (then key is the key's index); or is told from every key by a byte
+    // no trimming, escape or quote can hide; or needs a closer look.
+    Verdict quickLook(const char* d, qsizetype n, qsizetype p, qsizetype& key,
+                      qsizetype& spelt) const
     {
-        std::uint64_t word = 0;
-        const bool whole = available >= 8;
-        if (whole)
-            std::memcpy(&word, line, sizeof word);
+        Bits word = 0;
+        if (n - p >= 8) {
+            std::memcpy(&word, d + p, sizeof word);
+        } else {
+            char padded[8] = {};
+            std::memcpy(padded, d + p, static_cast<size_t>(n - p));
+            std::memcpy(&word, padded, sizeof word);
+        }
+        for (const Short& s : shortKeys)
+            if (((word ^ s.word) & s.mask) == 0) {
+                key = s.key;
+                spelt = s.length;
+                return Verdict::Matched;
+            }
+        // Every key fits in the word, and no byte of it can hide a difference.
+        if (shortKeys.size() == quick.size() && !hides(word))
+            return Verdict::Rejected;
+        bool unsure = false;
         for (size_t k = 0; k < quick.size(); ++k) {
             const QByteArray& q = quick[k];
-            if (q.isEmpty() || length < q.size())
+            if (q.isEmpty()) {
+                unsure = true;
                 continue;
-            if (whole && q.size() <= 8) {
-                if ((word & quickMask[k]) == quickWord[k])
-                    return static_cast<qsizetype>(k);
-            } else if (std::memcmp(line, q.constData(), static_cast<size_t>(q.size())) == 0) {
-                return static_cast<qsizetype>(k);
             }
+            qsizetype differs = -1;
+            for (qsizetype i = 0; i < q.size(); ++i)
+                if (p + i >= n || d[p + i] != q[i]) {
+                    differs = i;
+                    break;
+                }
+            if (differs < 0) {
+                key = static_cast<qsizetype>(k);
+                spelt = q.size();
+                return Verdict::Matched;
+            }
+            // Past the file's end the line has no '=', so it sets no key.
+            if (p + differs < n && mayHide[static_cast<unsigned char>(d[p + differs])])
+                unsure = true;
         }
-        return -1;
+        return unsure ? Verdict::Unsure : Verdict::Rejected;
+    }
+
+    // Whether any of the eight bytes is one that may hide a difference.
+    static bool hides(Bits word)
+    {
+        constexpr Bits ones = 0x0101010101010101ull;
+        constexpr Bits highs = 0x8080808080808080ull;
+        const auto has = [word](unsigned char c) {
+            const Bits v = word ^ (ones * c);
+            return (v - ones) & ~v;
+        };
+        return ((word | has(' ') | has('\t') | has('\v') | has('\f') | has('%') | has('"') |
+                 has('\\')) &
+                highs) != 0;
     }
 
     bool isPlain(QByteArrayView raw, size_t key) const
@@ -99,29 +170,148 @@ struct Wanted {
     QLatin1StringView prefix;
     std::vector<std::optional<QByteArray>> spelt;
     std::vector<QByteArray> quick;
-    std::vector<std::uint64_t> quickWord;
-    std::vector<std::uint64_t> quickMask;
+    // The spellings that fit in eight bytes, compared a word at a time.
+    struct Short {
+        Bits word;
+        Bits mask;
+        qsizetype key;
+        qsizetype length;
+    };
+    std::vector<Short> shortKeys;
     std::array<bool, 256> mayStart{};
+    std::array<bool, 256> mayHide{};
+    // The bytes a line that cannot matter starts with: not a header, not a key of ours.
+    std::array<bool, 256> boring{};
 };
 
-// 64 bytes of the file from base, read as Qt's reader reads them, all at once
-// as bit masks (bit i for byte base + i): which bytes a backslash takes, which
-// lie between quotes, and which end a line there (a line end or a ';' that is
-// neither quoted nor taken). What carries on into the next 64 bytes is kept.
-struct Window {
-    qsizetype base = -1; // -1: none
-    std::uint64_t ends = 0;
-    std::uint64_t taken = 0;    // by a backslash, or the other half of a taken line end pair
-    std::uint64_t inQuotes = 0; // after the byte
-    // Carried on: the next byte is taken by a backslash; inside quotes; the last
-    // byte is a taken '\r' or '\n' (which takes a '\n' or '\r' after it too).
-    std::uint64_t escape = 0;
-    std::uint64_t quoted = 0;
-    bool takenCr = false;
-    bool takenLf = false;
+// 64 bytes of the file from a base, one bit each (bit i for byte base + i).
+struct Raw {
+    Bits lf = 0, cr = 0, quote = 0, semicolon = 0, backslash = 0, blank = 0;
+
+    // Only the bytes from bit r on, as if the file started there.
+    Raw from(int r) const
+    {
+        const Bits keep = ~below(r);
+        return {lf & keep,        cr & keep,        quote & keep,
+                semicolon & keep, backslash & keep, blank & keep};
+    }
 };
 
-std::uint64_t prefixXor(std::uint64_t x)
+// The 64 bytes from base, padded with zeros past the end of the file.
+inline const char* stretchAt(const char* data, qsizetype size, qsizetype base, char (&padded)[64])
+{
+    if (size - base >= 64)
+        return data + base;
+    std::memset(padded, 0, sizeof padded);
+    std::memcpy(padded, data + base, static_cast<size_t>(size - base));
+    return padded;
+}
+
+#if defined(__SSE2__)
+inline Bits bitsOf(__m128i v)
+{
+    return Bits(static_cast<unsigned>(_mm_movemask_epi8(v)));
+}
+
+inline __m128i is(__m128i v, char c)
+{
+    return _mm_cmpeq_epi8(v, _mm_set1_epi8(c));
+}
+#endif
+
+// The bytes a line turns on. Most stretches of a big file hold none but line
+// ends and blanks, which are found first; the rest are looked for only where
+// one of them is.
+Raw rawAt(const char* data, qsizetype size, qsizetype base)
+{
+    char padded[64];
+    const char* d = stretchAt(data, size, base, padded);
+    Raw r;
+#if defined(__SSE2__)
+    __m128i v[4];
+    Bits rare = 0;
+    for (int part = 0; part < 4; ++part) {
+        v[part] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 16 * part));
+        const int shift = 16 * part;
+        r.lf |= bitsOf(is(v[part], '\n')) << shift;
+        r.blank |= bitsOf(_mm_or_si128(is(v[part], ' '), is(v[part], '\t'))) << shift;
+        rare |= bitsOf(_mm_or_si128(_mm_or_si128(is(v[part], '\r'), is(v[part], '"')),
+                                    _mm_or_si128(is(v[part], ';'), is(v[part], '\\'))))
+                << shift;
+    }
+    if (rare == 0)
+        return r;
+    for (int part = 0; part < 4; ++part) {
+        const int shift = 16 * part;
+        r.cr |= bitsOf(is(v[part], '\r')) << shift;
+        r.quote |= bitsOf(is(v[part], '"')) << shift;
+        r.semicolon |= bitsOf(is(v[part], ';')) << shift;
+        r.backslash |= bitsOf(is(v[part], '\\')) << shift;
+    }
+#else
+    for (int i = 0; i < 64; ++i) {
+        const Bits bit = Bits(1) << i;
+        switch (d[i]) {
+        case '\n':
+            r.lf |= bit;
+            break;
+        case '\r':
+            r.cr |= bit;
+            break;
+        case '"':
+            r.quote |= bit;
+            break;
+        case ';':
+            r.semicolon |= bit;
+            break;
+        case '\\':
+            r.backslash |= bit;
+            break;
+        case ' ':
+        case '\t':
+            r.blank |= bit;
+            break;
+        default:
+            break;
+        }
+    }
+#endif
+    return r;
+}
+
+// The '=' among the 64 bytes from base, for the few lines that need it.
+Bits equalsAt(const char* data, qsizetype size, qsizetype base)
+{
+    char padded[64];
+    const char* d = stretchAt(data, size, base, padded);
+    Bits equals = 0;
+    for (int i = 0; i < 64; ++i)
+        equals |= Bits(d[i] == '=') << i;
+    return equals;
+}
+
+// What one stretch of 64 bytes hands to the next: its last byte takes the next
+// one (a backslash), it ends inside quotes, or its last byte is a taken '\r' or
+// '\n' (which takes a '\n' or '\r' after it too). Fresh: a line's start.
+// Each is 1 or 0, a whole word, which copies without stalls.
+struct Carry {
+    Bits escape = 0;
+    Bits quoted = 0;
+    Bits takenCr = 0;
+    Bits takenLf = 0;
+};
+
+// The bytes read as Qt's reader reads a line: which a backslash takes, which
+// lie between quotes (after the byte), and which end a line there (a line end
+// or a ';' that is neither quoted nor taken).
+struct Read {
+    Bits taken = 0;
+    Bits inQuotes = 0;
+    Bits ends = 0;
+    Carry out;
+};
+
+Bits prefixXor(Bits x)
 {
     x ^= x << 1;
     x ^= x << 2;
@@ -132,318 +322,300 @@ std::uint64_t prefixXor(std::uint64_t x)
     return x;
 }
 
-// The masks of 64 bytes from base into w, on from what w carries (fresh: a
-// line start, which carries nothing).
-inline void windowAt(Window& w, const char* data, qsizetype size, qsizetype base, bool fresh)
+inline Read readOf(const Raw& r, const Carry& in)
 {
-    const std::uint64_t escapeBefore = fresh ? 0 : w.escape;
-    const std::uint64_t quotedBefore = fresh ? 0 : w.quoted;
-    const bool takenCrBefore = !fresh && w.takenCr;
-    const bool takenLfBefore = !fresh && w.takenLf;
-    const char* d = data + base;
-    char padded[64];
-    if (size - base < 64) {
-        std::memset(padded, 0, sizeof padded);
-        std::memcpy(padded, d, static_cast<size_t>(size - base));
-        d = padded;
+    Read out;
+    if ((r.quote | r.backslash | in.escape | in.takenCr | in.takenLf) == 0) {
+        // Nothing taken, and quotes open or closed throughout.
+        out.inQuotes = Bits(0) - in.quoted;
+        out.out.quoted = in.quoted;
+        out.ends = (r.lf | r.cr | r.semicolon) & ~out.inQuotes;
+        return out;
     }
-    std::uint64_t lf = 0, cr = 0, quote = 0, semicolon = 0, backslash = 0;
-#if defined(__SSE2__)
-    const auto bits = [](__m128i v, char c) {
-        return std::uint64_t(
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(c)))));
-    };
-    for (int part = 0; part < 4; ++part) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 16 * part));
-        const int shift = 16 * part;
-        lf |= bits(v, '\n') << shift;
-        cr |= bits(v, '\r') << shift;
-        quote |= bits(v, '"') << shift;
-        semicolon |= bits(v, ';') << shift;
-        backslash |= bits(v, '\\') << shift;
-    }
-#else
-    for (int i = 0; i < 64; ++i) {
-        const std::uint64_t bit = std::uint64_t(1) << i;
-        switch (d[i]) {
-        case '\n':
-            lf |= bit;
-            break;
-        case '\r':
-            cr |= bit;
-            break;
-        case '"':
-            quote |= bit;
-            break;
-        case ';':
-            semicolon |= bit;
-            break;
-        case '\\':
-            backslash |= bit;
-            break;
-        default:
-            break;
-        }
-    }
-#endif
-    w.base = base;
     // A backslash takes the byte after it, so in a run of them every second one
     // is taken, counted from the run's start.
-    constexpr std::uint64_t even = 0x5555555555555555ull;
-    backslash &= ~escapeBefore;
-    const std::uint64_t followsEscape = (backslash << 1) | escapeBefore;
-    const std::uint64_t oddStarts = backslash & ~even & ~followsEscape;
-    std::uint64_t evenStarts = 0;
-    w.escape = __builtin_add_overflow(oddStarts, backslash, &evenStarts) ? 1 : 0;
-    const std::uint64_t escaped = (even ^ (evenStarts << 1)) & followsEscape;
+    constexpr Bits even = 0x5555555555555555ull;
+    const Bits backslash = r.backslash & ~in.escape;
+    const Bits followsEscape = (backslash << 1) | in.escape;
+    const Bits oddStarts = backslash & ~even & ~followsEscape;
+    Bits evenStarts = 0;
+    out.out.escape = __builtin_add_overflow(oddStarts, backslash, &evenStarts) ? 1 : 0;
+    const Bits escaped = (even ^ (evenStarts << 1)) & followsEscape;
     // A taken line end takes the other half of a "\r\n" or "\n\r" pair with it.
-    const std::uint64_t pair = (((escaped & cr) << 1) & lf) | (((escaped & lf) << 1) & cr) |
-                               (takenCrBefore ? lf & 1 : 0) | (takenLfBefore ? cr & 1 : 0);
-    w.taken = escaped | pair;
-    w.takenCr = (escaped & cr) >> 63;
-    w.takenLf = (escaped & lf) >> 63;
-    w.inQuotes = prefixXor(quote & ~escaped) ^ quotedBefore;
-    w.quoted = (w.inQuotes >> 63) ? ~std::uint64_t(0) : 0;
-    w.ends = (lf | cr | semicolon) & ~w.taken & ~w.inQuotes;
+    const Bits pair = (((escaped & r.cr) << 1) & r.lf) | (((escaped & r.lf) << 1) & r.cr) |
+                      (in.takenCr & r.lf) | (in.takenLf & r.cr);
+    out.taken = escaped | pair;
+    out.out.takenCr = (escaped & r.cr) >> 63;
+    out.out.takenLf = (escaped & r.lf) >> 63;
+    out.inQuotes = prefixXor(r.quote & ~escaped) ^ (Bits(0) - in.quoted);
+    out.out.quoted = out.inQuotes >> 63;
+    out.ends = (r.lf | r.cr | r.semicolon) & ~out.taken & ~out.inQuotes;
+    return out;
 }
 
-// The first '\n' or '\r' at or after from; size when there is none.
-qsizetype lineEndFrom(const char* d, qsizetype n, qsizetype from)
+// The read from bit r on made afresh, as after a comment that ends there: the
+// comment's quotes and backslashes count for nothing.
+inline void restartAt(Read& read, const Raw& raw, int r)
 {
-#if defined(__SSE2__)
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i cr = _mm_set1_epi8('\r');
-    while (from + 16 <= n) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + from));
-        const unsigned hit = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
-        if (hit != 0)
-            return from + __builtin_ctz(hit);
-        from += 16;
-    }
-#endif
-    while (from < n && d[from] != '\n' && d[from] != '\r')
-        ++from;
-    return from;
+    const Read fresh = readOf(raw.from(r), Carry());
+    const Bits keep = below(r);
+    read.taken = (read.taken & keep) | (fresh.taken & ~keep);
+    read.inQuotes = (read.inQuotes & keep) | (fresh.inQuotes & ~keep);
+    read.ends = (read.ends & keep) | (fresh.ends & ~keep);
+    read.out = fresh.out;
 }
 
-// The first byte at or after from that is not a blank of Qt's (space, tab, line end).
-qsizetype pastBlanks(const char* d, qsizetype n, qsizetype from)
+// The end of the line that starts at start (a fresh state): the size when it
+// runs to the end of the file.
+qsizetype lineEndFrom(const char* d, qsizetype n, qsizetype start)
 {
-    for (int i = 0; i < 8; ++i, ++from)
-        if (from == n || !isSpace(d[from]))
-            return from;
-#if defined(__SSE2__)
-    const __m128i space = _mm_set1_epi8(' ');
-    const __m128i tab = _mm_set1_epi8('\t');
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i cr = _mm_set1_epi8('\r');
-    while (from + 16 <= n) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + from));
-        const __m128i blank =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, space), _mm_cmpeq_epi8(v, tab)),
-                         _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
-        const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(blank)) & 0xffffu;
-        if (other != 0)
-            return from + __builtin_ctz(other);
-        from += 16;
+    Carry carry;
+    for (qsizetype base = start; base < n; base += 64) {
+        const Read read = readOf(rawAt(d, n, base), carry);
+        const Bits valid = n - base >= 64 ? All : below(static_cast<int>(n - base));
+        if (read.ends & valid)
+            return base + lowest(read.ends);
+        carry = read.out;
     }
-#endif
-    while (from < n && isSpace(d[from]))
-        ++from;
-    return from;
+    return n;
 }
 
-// The same lines as LineReader, found 64 bytes at a time; where a line's '='
-// lies is left to equalsIn, for the few lines that need it. A line ends in a
-// state as fresh as a file's start, so the masks of the bytes after it stand
-// for the next line too; only a comment, whose quotes and backslashes count
-// for nothing, makes the masks start afresh after it.
-class FastLineReader {
+class QuickScan {
 public:
-    explicit FastLineReader(QByteArrayView data) : m_data(data.data()), m_size(data.size()) {}
-
-    // The bytes a line that does not matter to the caller starts with: such
-    // lines are passed over without being returned. None: every line is returned.
-    void passOver(const std::array<bool, 256>* boring) { m_boring = boring; }
-
-    bool next(RawLine& line)
+    QuickScan(QByteArrayView file, const QString& section, const QStringList& keys)
+        : m_bom(file.startsWith("\xef\xbb\xbf") ? 3 : 0), m_data(file.sliced(m_bom)),
+          m_section(section), m_sectionBytes(section.toUtf8()), m_prefix(m_sectionBytes + '/'),
+          m_keys(keys), m_ours(keys, QLatin1StringView()),
+          m_outside(keys, QLatin1StringView(m_prefix))
     {
-        const char* d = m_data;
-        const qsizetype n = m_size;
-        const qsizetype entry = m_pos;
-        // From a line end to the next, while the line between starts with a
-        // byte that makes it one to pass over.
-        if (m_boring && m_window.base >= 0) {
-            while (m_pos + 1 < n && (d[m_pos] == '\n' || d[m_pos] == '\r') &&
-                   (*m_boring)[static_cast<unsigned char>(d[m_pos + 1])]) {
-                const qsizetype end = endFrom(m_pos + 1);
-                if (end == n)
-                    break; // the last line, whose end says how the file ends
-                m_pos = end;
-            }
-        }
-        qsizetype start = pastBlanks(d, n, m_pos);
-        qsizetype end = n;
-        while (start < n) {
-            end = endFrom(start);
-            if (end == n || end != start || d[end] != ';')
-                break;
-            // A comment: to the end of the line, whatever is in it.
-            start = pastBlanks(d, n, lineEndFrom(d, n, end + 1));
-            m_window = Window();
-            end = n;
-        }
-        if (end == n && entry < n)
-            m_ending = endingAt(start);
-        m_pos = end;
-        line.start = start;
-        line.length = end - start;
-        line.equals = -1;
-        return line.length > 0;
+        m_result.inSection.resize(static_cast<size_t>(keys.size()));
+        m_result.outside.resize(static_cast<size_t>(keys.size()));
+        m_headersOnly.fill(true);
+        m_headersOnly['['] = false;
+        enter(Where::General);
     }
 
-    QByteArray tail() const { return m_ending.tail(m_size); }
+    Scan run()
+    {
+        const char* d = m_data.data();
+        const qsizetype n = m_data.size();
+        for (qsizetype base = 0; base < n; base += 64)
+            stretch(base);
+        if (m_pending.start >= 0)
+            settle(n, false);
+        // The lines whose end lay beyond the stretch they started in.
+        for (auto* lines : {&m_result.inSection, &m_result.outside})
+            for (Line& line : *lines)
+                if (line.found() && line.end < 0)
+                    line.end = m_bom + lineEndFrom(d, n, line.start - m_bom);
+        return std::move(m_result);
+    }
 
 private:
-    // The first line end at or after from, a line's start; the size when there
-    // is none (the window holds the last byte then). The window's masks hold for
-    // a line that starts inside it, and are made afresh for one that does not.
-    qsizetype endFrom(qsizetype from)
+    struct Pending {
+        qsizetype start = -1; // -1: none
+        bool header = false;
+    };
+
+    // What the lines under the section just opened are looked at for.
+    void enter(Where where)
     {
-        const qsizetype n = m_size;
-        if (m_window.base < 0 || from < m_window.base || from >= m_window.base + 64)
-            windowAt(m_window, m_data, n, from, true);
-        std::uint64_t ends = m_window.ends & (~std::uint64_t(0) << (from - m_window.base));
-        while (ends == 0) {
-            if (m_window.base + 64 >= n)
-                return n;
-            windowAt(m_window, m_data, n, m_window.base + 64, false);
-            ends = m_window.ends;
+        m_where = where;
+        m_wanted = where == Where::Ours ? &m_ours : &m_outside;
+        m_boring = where == Where::Ours      ? &m_ours.boring
+                   : where == Where::General ? &m_outside.boring
+                                             : &m_headersOnly;
+        m_lines = where == Where::Ours ? &m_result.inSection : &m_result.outside;
+    }
+
+    void stretch(qsizetype base)
+    {
+        const char* d = m_data.data();
+        const qsizetype n = m_data.size();
+        Raw raw = rawAt(d, n, base);
+        const Bits lineEnds = raw.lf | raw.cr;
+        Read read;
+        if (m_inComment) {
+            // A comment goes on to the first line end, whatever is in it.
+            if (lineEnds == 0) {
+                if (base + 64 >= n)
+                    m_result.tail = Ending::of(d, n, false, false, -1).tail(n);
+                return;
+            }
+            raw = raw.from(lowest(lineEnds));
+            read = readOf(raw, Carry());
+            m_inComment = false;
+        } else {
+            read = readOf(raw, m_carry);
         }
-        return m_window.base + __builtin_ctzll(ends);
+        comments(raw, read);
+        m_carry = read.out;
+
+        // Where lines start: at the first byte past the blanks after a line end.
+        const Bits afterEnds = ((read.ends & lineEnds) << 1) | (m_searching ? 1 : 0);
+        const Bits runs = afterEnds & raw.blank;
+        Bits pastRuns = 0;
+        const bool runOn = __builtin_add_overflow(raw.blank, runs, &pastRuns);
+        const Bits valid = n - base >= 64 ? All : below(static_cast<int>(n - base));
+        Bits starts = ((afterEnds & ~raw.blank) | (pastRuns & ~raw.blank)) & ~lineEnds & valid;
+        m_searching = runOn || ((read.ends & lineEnds) >> 63) != 0;
+        if (m_inComment)
+            m_searching = false;
+
+        // The '=' outside quotes and not taken, looked for only when a line needs them.
+        Bits equalsFound = 0;
+        bool equalsKnown = false;
+        const auto equals = [&] {
+            if (!equalsKnown)
+                equalsFound = equalsAt(d, n, base) & ~read.taken & ~read.inQuotes;
+            equalsKnown = true;
+            return equalsFound;
+        };
+        int at = -1; // bits up to here are done
+        if (m_pending.start >= 0) {
+            const int from =
+                m_pending.start >= base ? static_cast<int>(m_pending.start - base) : -1;
+            const int end = firstAbove(read.ends | (m_pending.header ? 0 : equals()), from);
+            if (end >= 0) {
+                settle(base + end, !m_pending.header && ((equals() >> end) & 1) != 0);
+                at = end;
+            }
+        }
+        const bool* boring = m_boring->data();
+        for (Bits b = starts & above(at); b != 0; b &= b - 1) {
+            const int p = lowest(b);
+            const qsizetype start = base + p;
+            const unsigned char first = static_cast<unsigned char>(d[start]);
+            if (boring[first])
+                continue;
+            const bool header = first == '[';
+            if (!header) {
+                qsizetype key = -1;
+                qsizetype spelt = 0;
+                const auto verdict = m_wanted->quickLook(d, n, start, key, spelt);
+                if (verdict == Wanted::Verdict::Rejected)
+                    continue;
+                if (verdict == Wanted::Verdict::Matched) {
+                    const int end = firstAbove(read.ends, p);
+                    record(key, start, end >= 0 ? base + end : -1, start + spelt - 1);
+                    continue;
+                }
+            }
+            m_pending = {start, header};
+            const int end = firstAbove(read.ends | (header ? 0 : equals()), p);
+            if (end < 0)
+                break; // the line goes on into the next stretch, and no other starts here
+            settle(base + end, !header && ((equals() >> end) & 1) != 0);
+            boring = m_boring->data();
+        }
+        if (base + 64 >= n)
+            m_result.tail = tailOf(read, n - 1 - base);
     }
 
-    // How the file ends, when its last line starts at start and runs to the end
-    // (the window holds the last byte then).
-    Ending endingAt(qsizetype start) const
+    // Comments in the stretch: each goes from its ';' to the next line end and
+    // hides what is in it, so a quote or backslash there counts for nothing and
+    // the bytes after it are read afresh.
+    void comments(const Raw& raw, Read& read)
     {
-        const qsizetype n = m_size;
-        if (start >= n)
-            return Ending::of(m_data, n, false, false, -1);
-        const int last = static_cast<int>(n - 1 - m_window.base);
-        const bool inQuotes = (m_window.inQuotes >> last) & 1;
+        const Bits lineEnds = raw.lf | raw.cr;
+        Bits semicolons = read.ends & raw.semicolon;
+        if (semicolons == 0)
+            return;
+        if ((raw.quote | raw.backslash) == 0) {
+            // Nothing any comment here could hide: only whether the last goes on.
+            const int last = 63 - __builtin_clzll(semicolons);
+            m_inComment = (lineEnds & above(last)) == 0;
+            return;
+        }
+        while (semicolons != 0) {
+            const int c = lowest(semicolons);
+            const int r = firstAbove(lineEnds, c);
+            if (r < 0) {
+                read.ends &= ~above(c);
+                m_inComment = true;
+                return;
+            }
+            const Bits inside = above(c) & below(r);
+            if ((raw.quote | raw.backslash) & inside)
+                restartAt(read, raw, r);
+            read.ends &= ~inside;
+            semicolons = read.ends & raw.semicolon & above(r);
+        }
+    }
+
+    // The pending line ends at end, or has its first '=' there.
+    void settle(qsizetype end, bool isEquals)
+    {
+        const qsizetype start = m_pending.start;
+        const bool header = m_pending.header;
+        m_pending = Pending();
+        if (header) {
+            enter(whereOf(m_data.sliced(start, end - start), m_sectionBytes, m_section));
+            if (m_where == Where::Ours)
+                m_result.insertAt = m_bom + end;
+            return;
+        }
+        if (!isEquals)
+            return;
+        const Wanted* w = m_wanted;
+        const QByteArrayView key = m_data.sliced(start, end - start).trimmed();
+        const bool escaped = std::memchr(key.data(), '%', static_cast<size_t>(key.size()));
+        for (qsizetype k = 0; k < m_keys.size(); ++k) {
+            const bool match = escaped ? keyIs(key, true, w->prefix, m_keys[k])
+                                       : w->isPlain(key, static_cast<size_t>(k));
+            if (match) {
+                record(k, start, -1, end);
+                return;
+            }
+        }
+    }
+
+    void record(qsizetype key, qsizetype start, qsizetype end, qsizetype equals)
+    {
+        (*m_lines)[static_cast<size_t>(key)] = {m_bom + start, end < 0 ? -1 : m_bom + end,
+                                                m_bom + equals + 1};
+    }
+
+    // How the file ends, read at its last byte (bit last of the stretch).
+    QByteArray tailOf(const Read& read, qsizetype lastBit) const
+    {
+        const char* d = m_data.data();
+        const qsizetype n = m_data.size();
+        if (m_inComment)
+            return Ending::of(d, n, false, false, -1).tail(n);
+        const int last = static_cast<int>(lastBit);
+        const bool inQuotes = (read.inQuotes >> last) & 1;
         const bool loneBackslash =
-            last == 63 ? m_window.escape != 0 : ((m_window.taken >> (last + 1)) & 1);
-        const bool takenLast = (m_window.taken >> last) & 1;
-        return Ending::of(m_data, n, inQuotes, loneBackslash, takenLast ? n : -1);
+            last == 63 ? read.out.escape != 0 : ((read.taken >> (last + 1)) & 1);
+        const bool takenLast = (read.taken >> last) & 1;
+        return Ending::of(d, n, inQuotes, loneBackslash, takenLast ? n : -1).tail(n);
     }
 
-    const char* m_data;
-    qsizetype m_size;
-    qsizetype m_pos = 0;
-    Window m_window;
-    Ending m_ending;
+    const qsizetype m_bom;
+    const QByteArrayView m_data;
+    const QString& m_section;
+    const QByteArray m_sectionBytes;
+    const QByteArray m_prefix;
+    const QStringList& m_keys;
+    const Wanted m_ours;
+    const Wanted m_outside;
+    Scan m_result;
+    Where m_where = Where::General;
+    const Wanted* m_wanted = nullptr;
     const std::array<bool, 256>* m_boring = nullptr;
+    std::array<bool, 256> m_headersOnly{};
+    std::vector<Line>* m_lines = nullptr;
+    Carry m_carry;
+    bool m_inComment = false;
+    bool m_searching = true; // the next stretch's first byte is where a line may start
+    Pending m_pending;
 };
-
-// The line's first '=' outside quotes and not taken by a backslash; -1 when it
-// has none. Within a line, a line end or a ';' is quoted or taken already.
-qsizetype equalsIn(QByteArrayView data, const RawLine& line)
-{
-    const char* d = data.data();
-    const qsizetype end = line.start + line.length;
-    bool inQuotes = false;
-    for (qsizetype i = line.start; i < end; ++i) {
-        const char ch = d[i];
-        if (ch == '=' && !inQuotes)
-            return i;
-        if (ch == '"')
-            inQuotes = !inQuotes;
-        else if (ch == '\\')
-            ++i;
-    }
-    return -1;
-}
 
 } // namespace
 
 Scan scan(QByteArrayView file, const QString& section, const QStringList& keys)
 {
-    Scan result;
-    result.inSection.resize(static_cast<size_t>(keys.size()));
-    result.outside.resize(static_cast<size_t>(keys.size()));
-    const qsizetype bom = file.startsWith("\xef\xbb\xbf") ? 3 : 0;
-    const QByteArrayView data = file.sliced(bom);
-    const QByteArray sectionBytes = section.toUtf8();
-    const QByteArray prefix = sectionBytes + '/';
-    const QLatin1StringView prefixView(prefix);
-    const Wanted ours(keys, QLatin1StringView());
-    const Wanted outside(keys, prefixView);
-
-    // The lines passed over unseen: those that start with a byte no header, key
-    // of ours, blank or comment can start with.
-    const auto boringFor = [](const std::array<bool, 256>* mayStart) {
-        std::array<bool, 256> boring;
-        boring.fill(true);
-        for (const char c : {'[', ';', ' ', '\t', '\n', '\r'})
-            boring[static_cast<unsigned char>(c)] = false;
-        for (size_t c = 0; mayStart && c < boring.size(); ++c)
-            boring[c] = boring[c] && !(*mayStart)[c];
-        return boring;
-    };
-    const std::array<bool, 256> boringOurs = boringFor(&ours.mayStart);
-    const std::array<bool, 256> boringGeneral = boringFor(&outside.mayStart);
-    const std::array<bool, 256> boringOther = boringFor(nullptr);
-
-    Where where = Where::General;
-    FastLineReader reader(data);
-    reader.passOver(&boringGeneral);
-    RawLine line;
-    while (reader.next(line)) {
-        const char first = data[line.start];
-        if (first == '[') {
-            where = whereOf(data.sliced(line.start, line.length), sectionBytes, section);
-            if (where == Where::Ours)
-                result.insertAt = bom + line.start + line.length;
-            reader.passOver(where == Where::Ours      ? &boringOurs
-                            : where == Where::General ? &boringGeneral
-                                                      : &boringOther);
-            continue;
-        }
-        if (where == Where::Other)
-            continue;
-        // Only a line that starts as one of ours can be one: the rest of a big
-        // file is passed over without looking for its '='.
-        const Wanted& wanted = where == Where::Ours ? ours : outside;
-        if (!wanted.mayStart[static_cast<unsigned char>(first)])
-            continue;
-        auto& lines = where == Where::Ours ? result.inSection : result.outside;
-        if (const qsizetype k =
-                wanted.quickMatch(data.data() + line.start, line.length, data.size() - line.start);
-            k >= 0) {
-            const qsizetype equals = line.start + wanted.quick[static_cast<size_t>(k)].size() - 1;
-            lines[static_cast<size_t>(k)] = {bom + line.start, bom + line.start + line.length,
-                                             bom + equals + 1};
-            continue;
-        }
-        const qsizetype equals = equalsIn(data, line);
-        if (equals < 0)
-            continue;
-        const QByteArrayView key = data.sliced(line.start, equals - line.start).trimmed();
-        const bool escaped = std::memchr(key.data(), '%', static_cast<size_t>(key.size()));
-        for (qsizetype k = 0; k < keys.size(); ++k) {
-            const bool match = escaped ? keyIs(key, true, wanted.prefix, keys[k])
-                                       : wanted.isPlain(key, static_cast<size_t>(k));
-            if (!match)
-                continue;
-            lines[static_cast<size_t>(k)] = {bom + line.start, bom + line.start + line.length,
-                                             bom + equals + 1};
-            break;
-        }
-    }
-    result.tail = reader.tail();
-    return result;
+    return QuickScan(file, section, keys).run();
 }
 
 } // namespace zunpo::inifile
