@@ -11,6 +11,7 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <string_view>
 
 namespace zunpo::inifile {
 
@@ -314,17 +315,42 @@ bool keyIs(QByteArrayView raw, bool escaped, QLatin1StringView prefix, const QSt
     return unescapedKey(raw) == prefix + name;
 }
 
-// Which section a header line "[name]" opens, as Qt names it.
+// Which section a header line "[name]" opens, as Qt names it. A file may hold
+// millions of headers, so the common ones are told apart without a string.
 Where whereOf(QByteArrayView text, const QByteArray& sectionBytes, const QString& section)
 {
-    const qsizetype close = text.indexOf(']');
-    const QByteArrayView name = (close < 0 ? text : text.first(close)).sliced(1).trimmed();
-    if (name.compare("general", Qt::CaseInsensitive) == 0)
+    const char* d = text.data();
+    qsizetype close = 1;
+    bool escaped = false;
+    for (; close < text.size() && d[close] != ']'; ++close)
+        escaped = escaped || d[close] == '%';
+    // Trimmed of the blanks Qt trims.
+    qsizetype from = 1;
+    qsizetype to = close;
+    const auto blank = [d](qsizetype i) { return d[i] == ' ' || (d[i] >= '\t' && d[i] <= '\r'); };
+    while (from < to && blank(from))
+        ++from;
+    while (to > from && blank(to - 1))
+        --to;
+    const QByteArrayView name(d + from, to - from);
+    const auto isAscii = [&name](std::string_view lower) {
+        if (name.size() != static_cast<qsizetype>(lower.size()))
+            return false;
+        for (qsizetype i = 0; i < name.size(); ++i)
+            if ((name[i] >= 'A' && name[i] <= 'Z' ? name[i] - 'A' + 'a' : name[i]) !=
+                lower[size_t(i)])
+                return false;
+        return true;
+    };
+    if (isAscii("general"))
         return Where::General;
-    if (name.compare("%general", Qt::CaseInsensitive) == 0)
+    if (isAscii("%general"))
         return Where::Other;
-    if (!name.contains('%'))
-        return name == QByteArrayView(sectionBytes) ? Where::Ours : Where::Other;
+    if (!escaped)
+        return name.size() == sectionBytes.size() &&
+                       std::equal(name.begin(), name.end(), sectionBytes.begin())
+                   ? Where::Ours
+                   : Where::Other;
     return unescapedKey(name) == section ? Where::Ours : Where::Other;
 }
 

@@ -48,6 +48,18 @@ inline int firstAbove(Bits b, int p)
     return b ? lowest(b) : -1;
 }
 
+// The bits p of ends' stretch whose line ends within its next length - 1 bytes.
+inline Bits tooShort(Bits ends, qsizetype length)
+{
+    Bits near = ends >> 1; // ends 1 byte on
+    for (qsizetype reach = 1; reach < length - 1;) {
+        const qsizetype step = std::min(reach, length - 1 - reach);
+        near |= near >> step;
+        reach += step;
+    }
+    return near;
+}
+
 // What a key of ours may be spelt as, and how a line is told apart from it by
 // its first bytes.
 struct Wanted {
@@ -86,6 +98,10 @@ struct Wanted {
                 shortKeys.push_back(
                     {word, mask, static_cast<qsizetype>(quick.size() - 1), quick.back().size()});
         }
+        // Escapes, blanks and backslashes only make a key's spelling longer.
+        shortest = 64;
+        for (const QString& key : keys)
+            shortest = std::min(shortest, prefix.size() + key.size() + 1);
         boring.fill(true);
         boring['['] = false;
         for (size_t c = 0; c < boring.size(); ++c)
@@ -135,6 +151,17 @@ struct Wanted {
                 spelt = q.size();
                 return Verdict::Matched;
             }
+            // Blanks between the name and its '=', as a hand-edited file has them.
+            if (differs == q.size() - 1) {
+                qsizetype i = p + differs;
+                while (i < n && (d[i] == ' ' || d[i] == '\t' || d[i] == '\v' || d[i] == '\f'))
+                    ++i;
+                if (i > p + differs && i < n && d[i] == '=') {
+                    key = static_cast<qsizetype>(k);
+                    spelt = i - p + 1;
+                    return Verdict::Matched;
+                }
+            }
             // Past the file's end the line has no '=', so it sets no key.
             if (p + differs < n && mayHide[static_cast<unsigned char>(d[p + differs])])
                 unsure = true;
@@ -180,6 +207,7 @@ struct Wanted {
     std::vector<Short> shortKeys;
     std::array<bool, 256> mayStart{};
     std::array<bool, 256> mayHide{};
+    qsizetype shortest = 0; // bytes from a line's start to just past its '=', at the least
     // The bytes a line that cannot matter starts with: not a header, not a key of ours.
     std::array<bool, 256> boring{};
 };
@@ -222,7 +250,7 @@ inline __m128i is(__m128i v, char c)
 // The bytes a line turns on. Most stretches of a big file hold none but line
 // ends and blanks, which are found first; the rest are looked for only where
 // one of them is.
-Raw rawAt(const char* data, qsizetype size, qsizetype base)
+__attribute__((always_inline)) inline Raw rawAt(const char* data, qsizetype size, qsizetype base)
 {
     char padded[64];
     const char* d = stretchAt(data, size, base, padded);
@@ -271,12 +299,38 @@ Raw rawAt(const char* data, qsizetype size, qsizetype base)
         case '\t':
             r.blank |= bit;
             break;
+
         default:
             break;
         }
     }
 #endif
     return r;
+}
+
+// The '[' among the 64 bytes from base.
+Bits bracketsAt(const char* data, qsizetype size, qsizetype base)
+{
+    char padded[64];
+    const char* d = stretchAt(data, size, base, padded);
+    Bits brackets = 0;
+#if defined(__SSE2__)
+    for (int part = 0; part < 4; ++part) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 16 * part));
+        brackets |= bitsOf(is(v, '[')) << (16 * part);
+    }
+#else
+    for (int i = 0; i < 64; ++i)
+        brackets |= Bits(d[i] == '[') << i;
+#endif
+    return brackets;
+}
+
+inline bool moreThan8(Bits b)
+{
+    for (int i = 0; i < 8 && b != 0; ++i)
+        b &= b - 1;
+    return b != 0;
 }
 
 // The '=' among the 64 bytes from base, for the few lines that need it.
@@ -458,6 +512,11 @@ private:
         const bool runOn = __builtin_add_overflow(raw.blank, runs, &pastRuns);
         const Bits valid = n - base >= 64 ? All : below(static_cast<int>(n - base));
         Bits starts = ((afterEnds & ~raw.blank) | (pastRuns & ~raw.blank)) & ~lineEnds & valid;
+        // Comments are done with; and where lines are many, those that end before
+        // a key of ours could are dropped all at once (headers stay).
+        starts &= ~raw.semicolon;
+        if (moreThan8(starts))
+            starts &= bracketsAt(d, n, base) | ~tooShort(read.ends, m_shortest);
         m_searching = runOn || ((read.ends & lineEnds) >> 63) != 0;
         if (m_inComment)
             m_searching = false;
@@ -599,6 +658,9 @@ private:
     const QStringList& m_keys;
     const Wanted m_ours;
     const Wanted m_outside;
+    // The fewest bytes a line that sets a key of ours takes, in any section: a
+    // header may open another within the same stretch.
+    const qsizetype m_shortest = std::min(m_ours.shortest, m_outside.shortest);
     Scan m_result;
     Where m_where = Where::General;
     const Wanted* m_wanted = nullptr;

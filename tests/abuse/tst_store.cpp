@@ -707,6 +707,11 @@ void TestStore::quickScanReadsAsTheCarefulOne_data()
     for (int n = 0; n < 140; ++n)
         pairs += "pname1=" + QByteArray(n, 'a') + "\\\r\npname2=\\\n\r[setting]\n";
     QTest::newRow("taken line ends at every offset") << pairs;
+    // Lines so many that a stretch drops the short ones at once, around a
+    // header that opens the section in the middle of them.
+    QTest::newRow("a header among many short lines")
+        << "k=v\nk=v\n[setting]\npname1=Big\npscore1=9\n" + QByteArray("k=v\n").repeated(30) +
+               "pname2=B\n";
 }
 
 void TestStore::quickScanReadsAsTheCarefulOne()
@@ -751,7 +756,10 @@ void TestStore::quickScanOnRandomFiles()
                                             "\xef\xbb\xbf",
                                             "@",
                                             "é",
-                                            QByteArray(40, 'v')};
+                                            QByteArray(40, 'v'),
+                                            "k=v\n",
+                                            "pname1=Big\n",
+                                            "pscore1 \t= 9\n"};
     std::mt19937 random(20240611);
     for (int round = 0; round < 20000; ++round) {
         QByteArray file;
