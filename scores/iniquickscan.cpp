@@ -258,6 +258,7 @@ __attribute__((always_inline)) inline Raw rawAt(const char* data, qsizetype size
 #if defined(__SSE2__)
     __m128i v[4];
     Bits rare = 0;
+#pragma GCC unroll 4
     for (int part = 0; part < 4; ++part) {
         v[part] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 16 * part));
         const int shift = 16 * part;
@@ -269,6 +270,7 @@ __attribute__((always_inline)) inline Raw rawAt(const char* data, qsizetype size
     }
     if (rare == 0)
         return r;
+#pragma GCC unroll 4
     for (int part = 0; part < 4; ++part) {
         const int shift = 16 * part;
         r.cr |= bitsOf(is(v[part], '\r')) << shift;
@@ -315,6 +317,7 @@ Bits bracketsAt(const char* data, qsizetype size, qsizetype base)
     const char* d = stretchAt(data, size, base, padded);
     Bits brackets = 0;
 #if defined(__SSE2__)
+#pragma GCC unroll 4
     for (int part = 0; part < 4; ++part) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 16 * part));
         brackets |= bitsOf(is(v, '[')) << (16 * part);
@@ -326,11 +329,13 @@ Bits bracketsAt(const char* data, qsizetype size, qsizetype base)
     return brackets;
 }
 
-inline bool moreThan8(Bits b)
+// How many bits are set, counted in parallel (the plain x86-64 has no instruction for it).
+inline int bitCount(Bits b)
 {
-    for (int i = 0; i < 8 && b != 0; ++i)
-        b &= b - 1;
-    return b != 0;
+    b -= (b >> 1) & 0x5555555555555555ull;
+    b = (b & 0x3333333333333333ull) + ((b >> 2) & 0x3333333333333333ull);
+    b = (b + (b >> 4)) & 0x0f0f0f0f0f0f0f0full;
+    return static_cast<int>((b * 0x0101010101010101ull) >> 56);
 }
 
 // The '=' among the 64 bytes from base, for the few lines that need it.
@@ -457,7 +462,7 @@ public:
             stretch(base);
         if (m_pending.start >= 0)
             settle(n, false);
-        // The lines whose end lay beyond the stretch they started in.
+        // Where the last line of each key ends.
         for (auto* lines : {&m_result.inSection, &m_result.outside})
             for (Line& line : *lines)
                 if (line.found() && line.end < 0)
@@ -515,7 +520,7 @@ private:
         // Comments are done with; and where lines are many, those that end before
         // a key of ours could are dropped all at once (headers stay).
         starts &= ~raw.semicolon;
-        if (moreThan8(starts))
+        if (starts != 0 && bitCount(starts) > 8)
             starts &= bracketsAt(d, n, base) | ~tooShort(read.ends, m_shortest);
         m_searching = runOn || ((read.ends & lineEnds) >> 63) != 0;
         if (m_inComment)
@@ -555,8 +560,7 @@ private:
                 if (verdict == Wanted::Verdict::Rejected)
                     continue;
                 if (verdict == Wanted::Verdict::Matched) {
-                    const int end = firstAbove(read.ends, p);
-                    record(key, start, end >= 0 ? base + end : -1, start + spelt - 1);
+                    record(key, start, start + spelt - 1);
                     continue;
                 }
             }
@@ -623,16 +627,16 @@ private:
             const bool match = escaped ? keyIs(key, true, w->prefix, m_keys[k])
                                        : w->isPlain(key, static_cast<size_t>(k));
             if (match) {
-                record(k, start, -1, end);
+                record(k, start, end);
                 return;
             }
         }
     }
 
-    void record(qsizetype key, qsizetype start, qsizetype end, qsizetype equals)
+    // Where the line ends is found once the last line of each key is known.
+    void record(qsizetype key, qsizetype start, qsizetype equals)
     {
-        (*m_lines)[static_cast<size_t>(key)] = {m_bom + start, end < 0 ? -1 : m_bom + end,
-                                                m_bom + equals + 1};
+        (*m_lines)[static_cast<size_t>(key)] = {m_bom + start, -1, m_bom + equals + 1};
     }
 
     // How the file ends, read at its last byte (bit last of the stretch).
