@@ -8,8 +8,12 @@
 // system
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -81,6 +85,7 @@ struct Wanted {
             const bool latin1 = std::all_of(whole.begin(), whole.end(),
                                             [](QChar c) { return c.unicode() <= 0xff; });
             spelt.push_back(latin1 ? std::optional(whole.toLatin1()) : std::nullopt);
+            names.push_back(whole);
             const bool plain =
                 !whole.isEmpty() && std::all_of(whole.begin(), whole.end(), [](QChar c) {
                     return c.unicode() > 0x20 && c.unicode() < 0x7f &&
@@ -196,6 +201,7 @@ struct Wanted {
 
     QLatin1StringView prefix;
     std::vector<std::optional<QByteArray>> spelt;
+    std::vector<QString> names; // prefix and key, as an unescaped key must read
     std::vector<QByteArray> quick;
     // The spellings that fit in eight bytes, compared a word at a time.
     struct Short {
@@ -439,249 +445,508 @@ qsizetype lineEndFrom(const char* d, qsizetype n, qsizetype start)
     return n;
 }
 
-class QuickScan {
-public:
-    QuickScan(QByteArrayView file, const QString& section, const QStringList& keys)
-        : m_bom(file.startsWith("\xef\xbb\xbf") ? 3 : 0), m_data(file.sliced(m_bom)),
-          m_section(section), m_sectionBytes(section.toUtf8()), m_prefix(m_sectionBytes + '/'),
-          m_keys(keys), m_ours(keys, QLatin1StringView()),
-          m_outside(keys, QLatin1StringView(m_prefix))
+// What every part of one scan shares, and never changes.
+struct Setup {
+    Setup(QByteArrayView file, const QString& sectionName, const QStringList& keyNames)
+        : bom(file.startsWith("\xef\xbb\xbf") ? 3 : 0), data(file.sliced(bom)),
+          section(sectionName), sectionBytes(section.toUtf8()), prefix(sectionBytes + '/'),
+          keys(keyNames), ours(keys, QLatin1StringView()), outside(keys, QLatin1StringView(prefix))
     {
-        m_result.inSection.resize(static_cast<size_t>(keys.size()));
-        m_result.outside.resize(static_cast<size_t>(keys.size()));
-        m_headersOnly.fill(true);
-        m_headersOnly['['] = false;
-        enter(Where::General);
+        headersOnly.fill(true);
+        headersOnly['['] = false;
     }
 
-    Scan run()
+    const qsizetype bom;
+    const QByteArrayView data;
+    const QString& section;
+    const QByteArray sectionBytes;
+    const QByteArray prefix;
+    const QStringList& keys;
+    const Wanted ours;
+    const Wanted outside;
+    // The fewest bytes a line that sets a key of ours takes, in any section: a
+    // header may open another within the same stretch.
+    const qsizetype shortest = std::min(ours.shortest, outside.shortest);
+    std::array<bool, 256> headersOnly{};
+};
+
+struct Pending {
+    qsizetype start = -1; // -1: none
+    bool header = false;
+};
+
+// Where a reading stands at the start of a stretch.
+struct Position {
+    Carry carry;
+    bool inComment = false;
+    bool searching = true; // the stretch's first byte is where a line may start
+    Pending pending;
+    Where where = Where::General;
+
+    // Whether the bytes from here on are read the same way (the section aside).
+    bool readsAs(const Position& other) const
     {
-        const char* d = m_data.data();
-        const qsizetype n = m_data.size();
-        for (qsizetype base = 0; base < n; base += 64)
-            stretch(base);
+        return carry.escape == other.carry.escape && carry.quoted == other.carry.quoted &&
+               carry.takenCr == other.carry.takenCr && carry.takenLf == other.carry.takenLf &&
+               inComment == other.inComment && searching == other.searching &&
+               pending.start == other.pending.start && pending.header == other.pending.header;
+    }
+};
+
+// Reads stretches of 64 bytes in order, from a position, and keeps the last
+// line of each key it finds.
+class Stretches {
+public:
+    Stretches(const Setup& setup, const Position& from, bool headersOnly = false)
+        : m_setup(setup), m_headersOnly(headersOnly), m_carry(from.carry),
+          m_inComment(from.inComment), m_searching(from.searching), m_pending(from.pending)
+    {
+        m_result.inSection.resize(static_cast<size_t>(setup.keys.size()));
+        m_result.outside.resize(static_cast<size_t>(setup.keys.size()));
+        enter(from.where);
+    }
+
+    Position position()
+    {
+        if (m_lastHeaderLine.from >= 0) {
+            const QByteArrayView text = m_setup.data.sliced(
+                m_lastHeaderLine.from, m_lastHeaderLine.to - m_lastHeaderLine.from);
+            m_where = whereOf(text, m_setup.sectionBytes, m_setup.section);
+            m_lastHeaderLine = {-1, -1};
+        }
+        return {m_carry, m_inComment, m_searching, m_pending, m_where};
+    }
+
+    // Whether a line has ended anywhere in what was read.
+    bool sawLineEnd() const { return m_sawLineEnd; }
+
+    // Where the last header was taken in: the base of its stretch, -1 for none.
+    qsizetype lastHeaderStretch() const { return m_lastHeader; }
+
+    Scan& result() { return m_result; }
+
+    void stretch(qsizetype base);
+
+    // The end of the file: a line still open there runs to it.
+    void finish()
+    {
         if (m_pending.start >= 0)
-            settle(n, false);
-        // Where the last line of each key ends.
-        for (auto* lines : {&m_result.inSection, &m_result.outside})
-            for (Line& line : *lines)
-                if (line.found() && line.end < 0)
-                    line.end = m_bom + lineEndFrom(d, n, line.start - m_bom);
-        return std::move(m_result);
+            settle(m_setup.data.size(), false);
+    }
+
+    // A part's end: a key's line still open there is read to its '=' or end
+    // (a reading of headers alone, as the next part starts from, never has one).
+    void finishKeyFrom(qsizetype base)
+    {
+        m_pendingOnly = true;
+        for (; m_pending.start >= 0 && !m_pending.header && base < m_setup.data.size(); base += 64)
+            stretch(base);
+        if (m_pending.start >= 0 && !m_pending.header)
+            settle(m_setup.data.size(), false);
     }
 
 private:
-    struct Pending {
-        qsizetype start = -1; // -1: none
-        bool header = false;
-    };
-
     // What the lines under the section just opened are looked at for.
     void enter(Where where)
     {
         m_where = where;
-        m_wanted = where == Where::Ours ? &m_ours : &m_outside;
-        m_boring = where == Where::Ours      ? &m_ours.boring
-                   : where == Where::General ? &m_outside.boring
-                                             : &m_headersOnly;
+        m_wanted = where == Where::Ours ? &m_setup.ours : &m_setup.outside;
+        m_boring = m_headersOnly || where == Where::Other ? &m_setup.headersOnly
+                   : where == Where::Ours                 ? &m_setup.ours.boring
+                                                          : &m_setup.outside.boring;
         m_lines = where == Where::Ours ? &m_result.inSection : &m_result.outside;
     }
 
-    void stretch(qsizetype base)
-    {
-        const char* d = m_data.data();
-        const qsizetype n = m_data.size();
-        Raw raw = rawAt(d, n, base);
-        const Bits lineEnds = raw.lf | raw.cr;
-        Read read;
-        if (m_inComment) {
-            // A comment goes on to the first line end, whatever is in it.
-            if (lineEnds == 0) {
-                if (base + 64 >= n)
-                    m_result.tail = Ending::of(d, n, false, false, -1).tail(n);
-                return;
-            }
-            raw = raw.from(lowest(lineEnds));
-            read = readOf(raw, Carry());
-            m_inComment = false;
-        } else {
-            read = readOf(raw, m_carry);
-        }
-        comments(raw, read);
-        m_carry = read.out;
-
-        // Where lines start: at the first byte past the blanks after a line end.
-        const Bits afterEnds = ((read.ends & lineEnds) << 1) | (m_searching ? 1 : 0);
-        const Bits runs = afterEnds & raw.blank;
-        Bits pastRuns = 0;
-        const bool runOn = __builtin_add_overflow(raw.blank, runs, &pastRuns);
-        const Bits valid = n - base >= 64 ? All : below(static_cast<int>(n - base));
-        Bits starts = ((afterEnds & ~raw.blank) | (pastRuns & ~raw.blank)) & ~lineEnds & valid;
-        // Comments are done with; and where lines are many, those that end before
-        // a key of ours could are dropped all at once (headers stay).
-        starts &= ~raw.semicolon;
-        if (starts != 0 && bitCount(starts) > 8)
-            starts &= bracketsAt(d, n, base) | ~tooShort(read.ends, m_shortest);
-        m_searching = runOn || ((read.ends & lineEnds) >> 63) != 0;
-        if (m_inComment)
-            m_searching = false;
-
-        // The '=' outside quotes and not taken, looked for only when a line needs them.
-        Bits equalsFound = 0;
-        bool equalsKnown = false;
-        const auto equals = [&] {
-            if (!equalsKnown)
-                equalsFound = equalsAt(d, n, base) & ~read.taken & ~read.inQuotes;
-            equalsKnown = true;
-            return equalsFound;
-        };
-        int at = -1; // bits up to here are done
-        if (m_pending.start >= 0) {
-            const int from =
-                m_pending.start >= base ? static_cast<int>(m_pending.start - base) : -1;
-            const int end = firstAbove(read.ends | (m_pending.header ? 0 : equals()), from);
-            if (end >= 0) {
-                settle(base + end, !m_pending.header && ((equals() >> end) & 1) != 0);
-                at = end;
-            }
-        }
-        const bool* boring = m_boring->data();
-        for (Bits b = starts & above(at); b != 0; b &= b - 1) {
-            const int p = lowest(b);
-            const qsizetype start = base + p;
-            const unsigned char first = static_cast<unsigned char>(d[start]);
-            if (boring[first])
-                continue;
-            const bool header = first == '[';
-            if (!header) {
-                qsizetype key = -1;
-                qsizetype spelt = 0;
-                const auto verdict = m_wanted->quickLook(d, n, start, key, spelt);
-                if (verdict == Wanted::Verdict::Rejected)
-                    continue;
-                if (verdict == Wanted::Verdict::Matched) {
-                    record(key, start, start + spelt - 1);
-                    continue;
-                }
-            }
-            m_pending = {start, header};
-            const int end = firstAbove(read.ends | (header ? 0 : equals()), p);
-            if (end < 0)
-                break; // the line goes on into the next stretch, and no other starts here
-            settle(base + end, !header && ((equals() >> end) & 1) != 0);
-            boring = m_boring->data();
-        }
-        if (base + 64 >= n)
-            m_result.tail = tailOf(read, n - 1 - base);
-    }
-
-    // Comments in the stretch: each goes from its ';' to the next line end and
-    // hides what is in it, so a quote or backslash there counts for nothing and
-    // the bytes after it are read afresh.
-    void comments(const Raw& raw, Read& read)
-    {
-        const Bits lineEnds = raw.lf | raw.cr;
-        Bits semicolons = read.ends & raw.semicolon;
-        if (semicolons == 0)
-            return;
-        if ((raw.quote | raw.backslash) == 0) {
-            // Nothing any comment here could hide: only whether the last goes on.
-            const int last = 63 - __builtin_clzll(semicolons);
-            m_inComment = (lineEnds & above(last)) == 0;
-            return;
-        }
-        while (semicolons != 0) {
-            const int c = lowest(semicolons);
-            const int r = firstAbove(lineEnds, c);
-            if (r < 0) {
-                read.ends &= ~above(c);
-                m_inComment = true;
-                return;
-            }
-            const Bits inside = above(c) & below(r);
-            if ((raw.quote | raw.backslash) & inside)
-                restartAt(read, raw, r);
-            read.ends &= ~inside;
-            semicolons = read.ends & raw.semicolon & above(r);
-        }
-    }
-
-    // The pending line ends at end, or has its first '=' there.
-    void settle(qsizetype end, bool isEquals)
-    {
-        const qsizetype start = m_pending.start;
-        const bool header = m_pending.header;
-        m_pending = Pending();
-        if (header) {
-            enter(whereOf(m_data.sliced(start, end - start), m_sectionBytes, m_section));
-            if (m_where == Where::Ours)
-                m_result.insertAt = m_bom + end;
-            return;
-        }
-        if (!isEquals)
-            return;
-        const Wanted* w = m_wanted;
-        const QByteArrayView key = m_data.sliced(start, end - start).trimmed();
-        const bool escaped = std::memchr(key.data(), '%', static_cast<size_t>(key.size()));
-        for (qsizetype k = 0; k < m_keys.size(); ++k) {
-            const bool match = escaped ? keyIs(key, true, w->prefix, m_keys[k])
-                                       : w->isPlain(key, static_cast<size_t>(k));
-            if (match) {
-                record(k, start, end);
-                return;
-            }
-        }
-    }
+    void comments(const Raw& raw, Read& read);
+    void settle(qsizetype end, bool isEquals);
 
     // Where the line ends is found once the last line of each key is known.
     void record(qsizetype key, qsizetype start, qsizetype equals)
     {
-        (*m_lines)[static_cast<size_t>(key)] = {m_bom + start, -1, m_bom + equals + 1};
+        const qsizetype bom = m_setup.bom;
+        (*m_lines)[static_cast<size_t>(key)] = {bom + start, -1, bom + equals + 1};
     }
 
-    // How the file ends, read at its last byte (bit last of the stretch).
-    QByteArray tailOf(const Read& read, qsizetype lastBit) const
-    {
-        const char* d = m_data.data();
-        const qsizetype n = m_data.size();
-        if (m_inComment)
-            return Ending::of(d, n, false, false, -1).tail(n);
-        const int last = static_cast<int>(lastBit);
-        const bool inQuotes = (read.inQuotes >> last) & 1;
-        const bool loneBackslash =
-            last == 63 ? read.out.escape != 0 : ((read.taken >> (last + 1)) & 1);
-        const bool takenLast = (read.taken >> last) & 1;
-        return Ending::of(d, n, inQuotes, loneBackslash, takenLast ? n : -1).tail(n);
-    }
+    QByteArray tailOf(const Read& read, qsizetype lastBit) const;
 
-    const qsizetype m_bom;
-    const QByteArrayView m_data;
-    const QString& m_section;
-    const QByteArray m_sectionBytes;
-    const QByteArray m_prefix;
-    const QStringList& m_keys;
-    const Wanted m_ours;
-    const Wanted m_outside;
-    // The fewest bytes a line that sets a key of ours takes, in any section: a
-    // header may open another within the same stretch.
-    const qsizetype m_shortest = std::min(m_ours.shortest, m_outside.shortest);
+    const Setup& m_setup;
+    const bool m_headersOnly;
     Scan m_result;
     Where m_where = Where::General;
     const Wanted* m_wanted = nullptr;
     const std::array<bool, 256>* m_boring = nullptr;
-    std::array<bool, 256> m_headersOnly{};
     std::vector<Line>* m_lines = nullptr;
     Carry m_carry;
     bool m_inComment = false;
-    bool m_searching = true; // the next stretch's first byte is where a line may start
+    bool m_searching = true;
     Pending m_pending;
+    qsizetype m_lastHeader = -1;
+    bool m_pendingOnly = false; // past the part's end: only its open line is read on
+    bool m_sawLineEnd = false;
+    struct {
+        qsizetype from = -1;
+        qsizetype to = -1;
+    } m_lastHeaderLine; // a header read alone, its section not yet looked at
 };
+
+void Stretches::stretch(qsizetype base)
+{
+    const char* d = m_setup.data.data();
+    const qsizetype n = m_setup.data.size();
+    Raw raw = rawAt(d, n, base);
+    const Bits lineEnds = raw.lf | raw.cr;
+    Read read;
+    if (m_inComment) {
+        // A comment goes on to the first line end, whatever is in it.
+        if (lineEnds == 0) {
+            if (base + 64 >= n)
+                m_result.tail = Ending::of(d, n, false, false, -1).tail(n);
+            return;
+        }
+        raw = raw.from(lowest(lineEnds));
+        read = readOf(raw, Carry());
+        m_inComment = false;
+    } else {
+        read = readOf(raw, m_carry);
+    }
+    comments(raw, read);
+    m_carry = read.out;
+
+    // Where lines start: at the first byte past the blanks after a line end.
+    const Bits afterEnds = ((read.ends & lineEnds) << 1) | (m_searching ? 1 : 0);
+    const Bits runs = afterEnds & raw.blank;
+    Bits pastRuns = 0;
+    const bool runOn = __builtin_add_overflow(raw.blank, runs, &pastRuns);
+    const Bits valid = n - base >= 64 ? All : below(static_cast<int>(n - base));
+    Bits starts = ((afterEnds & ~raw.blank) | (pastRuns & ~raw.blank)) & ~lineEnds & valid;
+    // Comments are done with; and where lines are many, those that end before
+    // a key of ours could are dropped all at once (headers stay).
+    starts &= ~raw.semicolon;
+    if (m_headersOnly)
+        starts &= starts != 0 ? bracketsAt(d, n, base) : 0;
+    else if (starts != 0 && bitCount(starts) > 8)
+        starts &= bracketsAt(d, n, base) | ~tooShort(read.ends, m_setup.shortest);
+    m_searching = runOn || ((read.ends & lineEnds) >> 63) != 0;
+    m_sawLineEnd = m_sawLineEnd || (read.ends & lineEnds) != 0;
+    if (m_inComment)
+        m_searching = false;
+
+    // The '=' outside quotes and not taken, looked for only when a line needs them.
+    Bits equalsFound = 0;
+    bool equalsKnown = false;
+    const auto equals = [&] {
+        if (!equalsKnown)
+            equalsFound = equalsAt(d, n, base) & ~read.taken & ~read.inQuotes;
+        equalsKnown = true;
+        return equalsFound;
+    };
+    int at = -1; // bits up to here are done
+    if (m_pending.start >= 0) {
+        const int from = m_pending.start >= base ? static_cast<int>(m_pending.start - base) : -1;
+        const int end = firstAbove(read.ends | (m_pending.header ? 0 : equals()), from);
+        if (end >= 0) {
+            settle(base + end, !m_pending.header && ((equals() >> end) & 1) != 0);
+            at = end;
+        }
+    }
+    if (m_pendingOnly)
+        return;
+    const bool* boring = m_boring->data();
+    for (Bits b = starts & above(at); b != 0; b &= b - 1) {
+        const int p = lowest(b);
+        const qsizetype start = base + p;
+        const unsigned char first = static_cast<unsigned char>(d[start]);
+        if (boring[first])
+            continue;
+        const bool header = first == '[';
+        if (!header) {
+            qsizetype key = -1;
+            qsizetype spelt = 0;
+            const auto verdict = m_wanted->quickLook(d, n, start, key, spelt);
+            if (verdict == Wanted::Verdict::Rejected)
+                continue;
+            if (verdict == Wanted::Verdict::Matched) {
+                record(key, start, start + spelt - 1);
+                continue;
+            }
+        }
+        m_pending = {start, header};
+        const int end = firstAbove(read.ends | (header ? 0 : equals()), p);
+        if (end < 0)
+            break; // the line goes on into the next stretch, and no other starts here
+        settle(base + end, !header && ((equals() >> end) & 1) != 0);
+        boring = m_boring->data();
+    }
+    if (base + 64 >= n)
+        m_result.tail = tailOf(read, n - 1 - base);
+}
+
+// Comments in the stretch: each goes from its ';' to the next line end and
+// hides what is in it, so a quote or backslash there counts for nothing and
+// the bytes after it are read afresh.
+void Stretches::comments(const Raw& raw, Read& read)
+{
+    const Bits lineEnds = raw.lf | raw.cr;
+    Bits semicolons = read.ends & raw.semicolon;
+    if (semicolons == 0)
+        return;
+    if ((raw.quote | raw.backslash) == 0) {
+        // Nothing any comment here could hide: only whether the last goes on.
+        const int last = 63 - __builtin_clzll(semicolons);
+        m_inComment = (lineEnds & above(last)) == 0;
+        return;
+    }
+    while (semicolons != 0) {
+        const int c = lowest(semicolons);
+        const int r = firstAbove(lineEnds, c);
+        if (r < 0) {
+            read.ends &= ~above(c);
+            m_inComment = true;
+            return;
+        }
+        const Bits inside = above(c) & below(r);
+        if ((raw.quote | raw.backslash) & inside)
+            restartAt(read, raw, r);
+        read.ends &= ~inside;
+        semicolons = read.ends & raw.semicolon & above(r);
+    }
+}
+
+// The pending line ends at end, or has its first '=' there.
+void Stretches::settle(qsizetype end, bool isEquals)
+{
+    const qsizetype start = m_pending.start;
+    const bool header = m_pending.header;
+    m_pending = Pending();
+    if (header) {
+        m_lastHeader = end & ~qsizetype(63);
+        if (m_headersOnly) {
+            // Only the last header's section is ever asked for.
+            m_lastHeaderLine = {start, end};
+            return;
+        }
+        enter(whereOf(m_setup.data.sliced(start, end - start), m_setup.sectionBytes,
+                      m_setup.section));
+        if (m_where == Where::Ours)
+            m_result.insertAt = m_setup.bom + end;
+        return;
+    }
+    if (!isEquals)
+        return;
+    const Wanted* w = m_wanted;
+    const QByteArrayView key = m_setup.data.sliced(start, end - start).trimmed();
+    const bool escaped = std::memchr(key.data(), '%', static_cast<size_t>(key.size()));
+    const QString name = escaped ? unescapedKey(key) : QString();
+    for (qsizetype k = 0; k < m_setup.keys.size(); ++k) {
+        const bool match = escaped ? name == w->names[static_cast<size_t>(k)]
+                                   : w->isPlain(key, static_cast<size_t>(k));
+        if (match) {
+            record(k, start, end);
+            return;
+        }
+    }
+}
+
+// How the file ends, read at its last byte (bit last of the stretch).
+QByteArray Stretches::tailOf(const Read& read, qsizetype lastBit) const
+{
+    const char* d = m_setup.data.data();
+    const qsizetype n = m_setup.data.size();
+    if (m_inComment)
+        return Ending::of(d, n, false, false, -1).tail(n);
+    const int last = static_cast<int>(lastBit);
+    const bool inQuotes = (read.inQuotes >> last) & 1;
+    const bool loneBackslash = last == 63 ? read.out.escape != 0 : ((read.taken >> (last + 1)) & 1);
+    const bool takenLast = (read.taken >> last) & 1;
+    return Ending::of(d, n, inQuotes, loneBackslash, takenLast ? n : -1).tail(n);
+}
+
+// Where the last line of each key ends: read afresh from its start.
+void findLineEnds(const Setup& setup, Scan& result)
+{
+    const char* d = setup.data.data();
+    const qsizetype n = setup.data.size();
+    for (auto* lines : {&result.inSection, &result.outside})
+        for (Line& line : *lines)
+            if (line.found() && line.end < 0)
+                line.end = setup.bom + lineEndFrom(d, n, line.start - setup.bom);
+}
+
+// A part of the file, from one stretch's start to another's.
+struct Part {
+    qsizetype from = 0;
+    qsizetype to = 0;
+};
+
+// A part read for its headers alone, from a guess at where the reading stands
+// at its start: where it stood at each of its first stretches, and at its end.
+struct Sketch {
+    std::vector<Position> early;
+    Position end;
+    qsizetype lastHeader = -1;
+};
+
+// How many of a part's first stretches a sketch keeps where it stood at: a
+// guess has almost always met the true reading by the end of the first line.
+constexpr size_t EarlyStretches = 1024;
+
+// A part sketched from both guesses at once, each stretch fetched from memory
+// once: outside quotes, and inside them (for a part that starts in a quoted
+// value over several lines). A guess of quotes that finds no line end in the
+// first stretches is dropped: a part that truly starts so is read through.
+std::vector<Sketch> sketchesOf(const Setup& setup, const Part& part, size_t early)
+{
+    std::vector<Sketch> sketches(2);
+    std::vector<Stretches> readings;
+    readings.reserve(2); // made in place: a reading points into itself
+    for (const bool quoted : {false, true}) {
+        Position guess; // mid-line, outside comments
+        guess.searching = part.from == 0;
+        guess.carry.quoted = quoted ? 1 : 0;
+        readings.emplace_back(setup, guess, true);
+    }
+    for (qsizetype base = part.from; base < part.to; base += 64) {
+        if (sketches.size() == 2 && sketches[1].early.size() == early && !readings[1].sawLineEnd())
+            sketches.pop_back();
+        for (size_t g = 0; g < sketches.size(); ++g) {
+            if (sketches[g].early.size() < early)
+                sketches[g].early.push_back(readings[g].position());
+            readings[g].stretch(base);
+        }
+    }
+    for (size_t g = 0; g < sketches.size(); ++g) {
+        sketches[g].end = readings[g].position();
+        sketches[g].lastHeader = readings[g].lastHeaderStretch();
+    }
+    return sketches;
+}
+
+// Where the true reading stands at the part's end, from where it stands at its
+// start: read on from there until it stands where a sketch did, and take the
+// rest from that sketch; read through when none.
+Position endOf(const Setup& setup, const Part& part, const Position& start,
+               const std::vector<Sketch>& sketches)
+{
+    Stretches reading(setup, start, true);
+    size_t m = 0;
+    for (qsizetype base = part.from; base < part.to; base += 64, ++m) {
+        const Position now = reading.position();
+        for (const Sketch& sketch : sketches) {
+            if (m >= sketch.early.size() || !now.readsAs(sketch.early[m]))
+                continue;
+            Position end = sketch.end;
+            // Before its first header the sketch could only guess the section.
+            if (sketch.lastHeader < base)
+                end.where = now.where;
+            return end;
+        }
+        reading.stretch(base);
+    }
+    return reading.position();
+}
+
+// Runs job(0) to job(count - 1) on up to threads threads, this one among them.
+template <class Job> void inParallel(size_t count, unsigned threads, const Job& job)
+{
+    std::atomic<size_t> next{0};
+    const auto worker = [&] {
+        for (size_t i; (i = next++) < count;)
+            job(i);
+    };
+    std::vector<std::thread> pool;
+    try {
+        for (unsigned t = 1; t < threads && t < count; ++t)
+            pool.emplace_back(worker);
+    } catch (const std::system_error&) {
+        // No more threads to be had: the ones there are do the rest.
+    }
+    worker();
+    for (std::thread& t : pool)
+        t.join();
+}
+
+Scan scanWhole(const Setup& setup)
+{
+    Stretches reading(setup, Position());
+    for (qsizetype base = 0; base < setup.data.size(); base += 64)
+        reading.stretch(base);
+    reading.finish();
+    Scan result = std::move(reading.result());
+    findLineEnds(setup, result);
+    return result;
+}
+
+// The file read in parts side by side: first each part for its headers alone
+// from a guess, then in order where the reading truly stands at each part's
+// start (which takes a line or so of each), then each part whole from there.
+Scan scanParts(const Setup& setup, qsizetype partBytes, unsigned threads, size_t early)
+{
+    const qsizetype n = setup.data.size();
+    partBytes = std::max<qsizetype>(64, (partBytes + 63) & ~qsizetype(63));
+    std::vector<Part> parts;
+    for (qsizetype from = 0; from < n; from += partBytes)
+        parts.push_back({from, std::min(from + partBytes, n)});
+    if (parts.size() < 2)
+        return scanWhole(setup);
+
+    std::vector<std::vector<Sketch>> sketches(parts.size());
+    inParallel(parts.size(), threads,
+               [&](size_t i) { sketches[i] = sketchesOf(setup, parts[i], early); });
+    std::vector<Position> starts(parts.size());
+    for (size_t i = 0; i + 1 < parts.size(); ++i)
+        starts[i + 1] = endOf(setup, parts[i], starts[i], sketches[i]);
+    sketches.clear();
+
+    std::vector<Scan> found(parts.size());
+    inParallel(parts.size(), threads, [&](size_t i) {
+        Stretches reading(setup, starts[i]);
+        for (qsizetype base = parts[i].from; base < parts[i].to; base += 64)
+            reading.stretch(base);
+        // A header still open at a part's end is the next part's first to take in.
+        if (i + 1 == parts.size())
+            reading.finish();
+        else
+            reading.finishKeyFrom(parts[i].to);
+        found[i] = std::move(reading.result());
+    });
+
+    // The later part's lines win, as the later line does.
+    Scan result = std::move(found.front());
+    for (size_t i = 1; i < found.size(); ++i) {
+        for (size_t k = 0; k < result.inSection.size(); ++k) {
+            if (found[i].inSection[k].found())
+                result.inSection[k] = found[i].inSection[k];
+            if (found[i].outside[k].found())
+                result.outside[k] = found[i].outside[k];
+        }
+        if (found[i].insertAt >= 0)
+            result.insertAt = found[i].insertAt;
+    }
+    result.tail = found.back().tail;
+    findLineEnds(setup, result);
+    return result;
+}
+
+// Files this big are read in parts side by side; smaller ones in one go.
+constexpr qsizetype PartsFrom = 8 * 1024 * 1024;
 
 } // namespace
 
 Scan scan(QByteArrayView file, const QString& section, const QStringList& keys)
 {
-    return QuickScan(file, section, keys).run();
+    const Setup setup(file, section, keys);
+    if (setup.data.size() < PartsFrom)
+        return scanWhole(setup);
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    const qsizetype parts =
+        std::clamp<qsizetype>(setup.data.size() / (1024 * 1024), 1, 2 * threads);
+    return scanParts(setup, setup.data.size() / parts, threads, EarlyStretches);
+}
+
+Scan scanInParts(QByteArrayView file, const QString& section, const QStringList& keys,
+                 qsizetype partBytes, unsigned threads, size_t early)
+{
+    return scanParts(Setup(file, section, keys), partBytes, threads, early);
 }
 
 } // namespace zunpo::inifile

@@ -127,6 +127,8 @@ private slots:
     void quickScanReadsAsTheCarefulOne_data();
     void quickScanReadsAsTheCarefulOne();
     void quickScanOnRandomFiles();
+    void bigFilesReadInPartsAsTheCarefulOne_data();
+    void bigFilesReadInPartsAsTheCarefulOne();
     void bigFilesReadInPlace_data();
     void bigFilesReadInPlace();
     void fileCutWhileMapped_data();
@@ -631,10 +633,24 @@ const QStringList ScanKeys = {QStringLiteral("pname1"), QStringLiteral("pscore1"
                               QStringLiteral("pname2"), QStringLiteral("pscore2"),
                               QStringLiteral("pname3"), QStringLiteral("pscore3")};
 
-// What differs between the two scans of a file, empty when nothing does.
-QString scansDiffer(const QByteArray& file)
+// The ways of reading a file in parts: bytes a part, threads, and stretches
+// of 64 bytes a guess at a part's start has to prove itself in (none: each part
+// is read through in order; one: a guess is taken or dropped at once).
+struct PartsWay {
+    qsizetype bytes;
+    unsigned threads;
+    size_t early;
+};
+const PartsWay PartsWays[] = {{64, 1, 1024}, {128, 3, 1024}, {192, 1, 1},
+                              {64, 3, 0},    {320, 2, 2},    {1 << 20, 4, 1024}};
+
+// What differs between the two scans of a file, empty when nothing does; with
+// a way, the quick scan reads the file in parts that way.
+QString scansDiffer(const QByteArray& file, const PartsWay* way = nullptr)
 {
-    const inifile::Scan quick = inifile::scan(file, ScanSection, ScanKeys);
+    const inifile::Scan quick = way ? inifile::scanInParts(file, ScanSection, ScanKeys, way->bytes,
+                                                           way->threads, way->early)
+                                    : inifile::scan(file, ScanSection, ScanKeys);
     const inifile::Scan careful = inifile::scanCarefully(file, ScanSection, ScanKeys);
     const auto lines = [](const std::vector<inifile::Line>& all) {
         QStringList out;
@@ -724,6 +740,12 @@ void TestStore::quickScanReadsAsTheCarefulOne()
         const QString cut = scansDiffer(file.first(size));
         QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("cut at %1: %2").arg(size).arg(cut)));
     }
+    // And read in parts every way, each part starting wherever it falls.
+    for (const PartsWay& way : PartsWays) {
+        const QString parts = scansDiffer(file, &way);
+        QVERIFY2(parts.isEmpty(),
+                 qPrintable(QStringLiteral("in parts of %1 bytes: %2").arg(way.bytes).arg(parts)));
+    }
 }
 
 void TestStore::quickScanOnRandomFiles()
@@ -766,10 +788,38 @@ void TestStore::quickScanOnRandomFiles()
         const int count = static_cast<int>(random() % 120);
         for (int i = 0; i < count; ++i)
             file += pieces[random() % pieces.size()];
-        const QString differ = scansDiffer(file);
-        QVERIFY2(differ.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(
-                                       QString::fromLatin1(file.toHex()), differ)));
+        const PartsWay* way =
+            round % 2 ? &PartsWays[static_cast<size_t>(round / 2) % std::size(PartsWays)] : nullptr;
+        const QString differ = scansDiffer(file, way);
+        QVERIFY2(differ.isEmpty(), qPrintable(QStringLiteral("%1 (in parts of %2): %3")
+                                                  .arg(QString::fromLatin1(file.toHex()))
+                                                  .arg(way ? way->bytes : 0)
+                                                  .arg(differ)));
     }
+}
+
+void TestStore::bigFilesReadInPartsAsTheCarefulOne_data()
+{
+    QTest::addColumn<QByteArray>("filler");
+    QTest::newRow("keys of ours") << QByteArray("pname2=Many\npscore2=8\nkey=value\n");
+    QTest::newRow("quoted values over two lines") << QByteArray("k=\"a\nb\"\n");
+    QTest::newRow("comments with a quote") << QByteArray(";\"\npname1=C\n");
+    QTest::newRow("headers") << QByteArray("[setting]\npscore3=3\n[x]\npname3=X\n");
+    QTest::newRow("continued lines") << QByteArray("pname1=a\\\npscore1=1\n");
+}
+
+void TestStore::bigFilesReadInPartsAsTheCarefulOne()
+{
+    // Big enough to be read in parts side by side, with a line of ours last.
+    QFETCH(QByteArray, filler);
+    const QByteArray head = "[setting]\npname1=Aiko\npscore1=30\n";
+    QByteArray file = head;
+    file.reserve(9 << 20);
+    while (file.size() < (9 << 20))
+        file += filler;
+    file += "\n[setting]\npname3=Last\n";
+    const QString differ = scansDiffer(file);
+    QVERIFY2(differ.isEmpty(), qPrintable(differ));
 }
 
 namespace {
