@@ -1,5 +1,6 @@
 // The quick scan: the same lines as the careful one, read 64 bytes at a time as
-// bit masks, so that the cost of a big file goes by its bytes, not its lines.
+// bit masks, so that the cost of a big file goes by its bytes, not its lines;
+// and a big file read in parts side by side.
 #include "scores/inifile.h"
 
 // Zunpo
@@ -937,7 +938,9 @@ Scan scan(QByteArrayView file, const QString& section, const QStringList& keys)
     const Setup setup(file, section, keys);
     if (setup.data.size() < PartsFrom)
         return scanWhole(setup);
-    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    const unsigned threads = std::min(std::thread::hardware_concurrency(), 8u);
+    if (threads < 2)
+        return scanWhole(setup);
     const qsizetype parts =
         std::clamp<qsizetype>(setup.data.size() / (1024 * 1024), 1, 2 * threads);
     return scanParts(setup, setup.data.size() / parts, threads, EarlyStretches);
