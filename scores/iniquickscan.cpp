@@ -317,23 +317,29 @@ __attribute__((always_inline)) inline Raw rawAt(const char* data, qsizetype size
     return r;
 }
 
-// The '[' among the 64 bytes from base.
-Bits bracketsAt(const char* data, qsizetype size, qsizetype base)
+// The bytes equal to c among the 64 from base.
+Bits bytesAt(const char* data, qsizetype size, qsizetype base, char c)
 {
     char padded[64];
     const char* d = stretchAt(data, size, base, padded);
-    Bits brackets = 0;
+    Bits found = 0;
 #if defined(__SSE2__)
 #pragma GCC unroll 4
     for (int part = 0; part < 4; ++part) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 16 * part));
-        brackets |= bitsOf(is(v, '[')) << (16 * part);
+        found |= bitsOf(is(v, c)) << (16 * part);
     }
 #else
     for (int i = 0; i < 64; ++i)
-        brackets |= Bits(d[i] == '[') << i;
+        found |= Bits(d[i] == c) << i;
 #endif
-    return brackets;
+    return found;
+}
+
+// The '[' among the 64 bytes from base.
+Bits bracketsAt(const char* data, qsizetype size, qsizetype base)
+{
+    return bytesAt(data, size, base, '[');
 }
 
 // How many bits are set, counted in parallel (the plain x86-64 has no instruction for it).
@@ -348,12 +354,7 @@ inline int bitCount(Bits b)
 // The '=' among the 64 bytes from base, for the few lines that need it.
 Bits equalsAt(const char* data, qsizetype size, qsizetype base)
 {
-    char padded[64];
-    const char* d = stretchAt(data, size, base, padded);
-    Bits equals = 0;
-    for (int i = 0; i < 64; ++i)
-        equals |= Bits(d[i] == '=') << i;
-    return equals;
+    return bytesAt(data, size, base, '=');
 }
 
 // What one stretch of 64 bytes hands to the next: its last byte takes the next
@@ -493,6 +494,47 @@ struct Position {
                pending.start == other.pending.start && pending.header == other.pending.header;
     }
 };
+
+// A short escaped key of ASCII whose every escape is plain hex, decoded into
+// out as Qt's reader decodes it: "%XX" and "%UXXXX" are the character, a
+// backslash a slash, anything else itself. -1 for any other key, which is left
+// to unescapedKey (a file of millions of escaped keys would otherwise build a
+// string for each).
+qsizetype decodePlainEscapes(QByteArrayView raw, char16_t (&out)[64])
+{
+    const auto hex = [](char c) {
+        return c >= '0' && c <= '9'   ? c - '0'
+               : c >= 'a' && c <= 'f' ? c - 'a' + 10
+               : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                      : -1;
+    };
+    qsizetype size = 0;
+    for (qsizetype i = 0; i < raw.size(); ++size) {
+        const char c = raw[i];
+        if (size == 64 || static_cast<unsigned char>(c) >= 0x80)
+            return -1;
+        if (c != '%' || i == raw.size() - 1) {
+            out[size] = c == '\\' ? u'/' : char16_t(c);
+            ++i;
+            continue;
+        }
+        const bool wide = raw[i + 1] == 'U';
+        const qsizetype first = i + 1 + (wide ? 1 : 0);
+        const qsizetype digits = wide ? 4 : 2;
+        if (first + digits > raw.size())
+            return -1;
+        unsigned value = 0;
+        for (qsizetype d = first; d < first + digits; ++d) {
+            const int v = hex(raw[d]);
+            if (v < 0)
+                return -1;
+            value = value * 16 + static_cast<unsigned>(v);
+        }
+        out[size] = static_cast<char16_t>(value);
+        i = first + digits;
+    }
+    return size;
+}
 
 // Reads stretches of 64 bytes in order, from a position, and keeps the last
 // line of each key it finds.
@@ -737,9 +779,13 @@ void Stretches::settle(qsizetype end, bool isEquals)
     const Wanted* w = m_wanted;
     const QByteArrayView key = m_setup.data.sliced(start, end - start).trimmed();
     const bool escaped = std::memchr(key.data(), '%', static_cast<size_t>(key.size()));
-    const QString name = escaped ? unescapedKey(key) : QString();
+    char16_t decoded[64];
+    const qsizetype decodedSize = escaped ? decodePlainEscapes(key, decoded) : -1;
+    const QString name = escaped && decodedSize < 0 ? unescapedKey(key) : QString();
+    const QStringView escapedName =
+        decodedSize >= 0 ? QStringView(decoded, decodedSize) : QStringView(name);
     for (qsizetype k = 0; k < m_setup.keys.size(); ++k) {
-        const bool match = escaped ? name == w->names[static_cast<size_t>(k)]
+        const bool match = escaped ? escapedName == w->names[static_cast<size_t>(k)]
                                    : w->isPlain(key, static_cast<size_t>(k));
         if (match) {
             record(k, start, end);

@@ -690,6 +690,9 @@ void TestStore::quickScanReadsAsTheCarefulOne_data()
         "; [x]\n[setting] ; c\npname1=A ; pname2=B\n  ;pname3=C\npscore1=1;\n");
     QTest::newRow("escaped keys") << QByteArray(
         "[setting]\n%70name1=A\np%U006eame2=B\n[%73etting]\npscore3=3\n");
+    QTest::newRow("escapes that are not plain hex")
+        << QByteArray("[setting]\n%+70name1=A\n%U0070name2=B\n%g0score1=C\npname3%=D\n"
+                      "%7\n%70score3%U=E\n");
     QTest::newRow("unclosed header") << QByteArray("[setting\npname1=A\n[settingx]\npname2=B\n");
     QTest::newRow("duplicate keys")
         << QByteArray("[setting]\npname1=A\npname1=B\n[x]\n[setting]\npname1=C\n");
@@ -781,7 +784,9 @@ void TestStore::quickScanOnRandomFiles()
                                             QByteArray(40, 'v'),
                                             "k=v\n",
                                             "pname1=Big\n",
-                                            "pscore1 \t= 9\n"};
+                                            "pscore1 \t= 9\n",
+                                            "%U0070",
+                                            "%+f"};
     std::mt19937 random(20240611);
     for (int round = 0; round < 20000; ++round) {
         QByteArray file;
