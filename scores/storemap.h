@@ -14,7 +14,8 @@
 // the game. While a mapping lives, touching a page the file lost maps a page of
 // zeros there and marks the mapping as changed; the reading goes on over the
 // zeros, and what was read must then be neither believed nor written anywhere.
-// Mappings are made and read on one thread at a time (the GUI thread).
+// Mappings are made on one thread at a time (the GUI thread); a big one may be
+// read on several threads at once, each taking its own faults.
 namespace zunpo::storemap {
 
 class Mapping {

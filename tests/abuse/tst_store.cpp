@@ -924,21 +924,26 @@ void TestStore::bigFilesReadInPlace()
 
 void TestStore::fileCutWhileMapped_data()
 {
+    QTest::addColumn<qint64>("size");
     QTest::addColumn<qint64>("cutTo");
     QTest::addColumn<Table>("expected"); // what the cut file holds
     const Table old = {
         {QStringLiteral("Aiko"), 30}, {QStringLiteral("Ben"), 12}, {QStringLiteral("Chie"), 4}};
-    QTest::newRow("to nothing") << qint64(0) << tableOf(freshTable());
-    QTest::newRow("inside the first page") << qint64(LastTable.size() + 100) << old;
-    QTest::newRow("to a page's edge") << qint64(8192) << old;
-    QTest::newRow("still big") << qint64(2 << 20) << old;
+    const qint64 big = 4 << 20;
+    QTest::newRow("to nothing") << big << qint64(0) << tableOf(freshTable());
+    QTest::newRow("inside the first page") << big << qint64(LastTable.size() + 100) << old;
+    QTest::newRow("to a page's edge") << big << qint64(8192) << old;
+    QTest::newRow("still big") << big << qint64(2 << 20) << old;
+    // Read in parts side by side: the lost pages fault on other threads.
+    QTest::newRow("read in parts, cut in the middle") << qint64(12 << 20) << qint64(5 << 20) << old;
 }
 
 void TestStore::fileCutWhileMapped()
 {
+    QFETCH(qint64, size);
     QFETCH(qint64, cutTo);
     QFETCH(Table, expected);
-    const QByteArray file = sized(LastTable + "[junk]\n", Junk, QByteArray(), 4 << 20);
+    const QByteArray file = sized(LastTable + "[junk]\n", Junk, QByteArray(), size);
     const QByteArray path = QFile::encodeName(m_file);
 
     // The mapping reads zeros where the file lost its pages, and says so.
