@@ -43,11 +43,11 @@ struct Scan {
 // section headers and, where the keys can be, lines that start as one does.
 Scan scan(QByteArrayView file, const QString& section, const QStringList& keys);
 
-// The same, with the file read in parts of partBytes on up to threads threads
+// The same, with the file read in chunks of chunkBytes on up to threads threads
 // side by side, as scan reads a big file; early: how many stretches of 64 bytes
-// at a part's start a guess at how to read it has to prove itself in.
-Scan scanInParts(QByteArrayView file, const QString& section, const QStringList& keys,
-                 qsizetype partBytes, unsigned threads, size_t early = 1024);
+// at a chunk's start a guess at how to read it has to prove itself in.
+Scan scanInChunks(QByteArrayView file, const QString& section, const QStringList& keys,
+                  qsizetype chunkBytes, unsigned threads, size_t early = 1024);
 
 // The same, one byte at a time, as Qt's settings read a file: slower by far on a
 // big file, and the reference the quick scan is held to.

@@ -1,6 +1,6 @@
 // The quick scan: the same lines as the careful one, read 64 bytes at a time as
 // bit masks, so that the cost of a big file goes by its bytes, not its lines;
-// and a big file read in parts side by side.
+// and a big file read in chunks side by side.
 #include "scores/inifile.h"
 
 // Zunpo
@@ -266,24 +266,24 @@ __attribute__((always_inline)) inline Raw rawAt(const char* data, qsizetype size
     __m128i v[4];
     Bits rare = 0;
 #pragma GCC unroll 4
-    for (int part = 0; part < 4; ++part) {
-        v[part] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 16 * part));
-        const int shift = 16 * part;
-        r.lf |= bitsOf(is(v[part], '\n')) << shift;
-        r.blank |= bitsOf(_mm_or_si128(is(v[part], ' '), is(v[part], '\t'))) << shift;
-        rare |= bitsOf(_mm_or_si128(_mm_or_si128(is(v[part], '\r'), is(v[part], '"')),
-                                    _mm_or_si128(is(v[part], ';'), is(v[part], '\\'))))
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        v[quarter] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 16 * quarter));
+        const int shift = 16 * quarter;
+        r.lf |= bitsOf(is(v[quarter], '\n')) << shift;
+        r.blank |= bitsOf(_mm_or_si128(is(v[quarter], ' '), is(v[quarter], '\t'))) << shift;
+        rare |= bitsOf(_mm_or_si128(_mm_or_si128(is(v[quarter], '\r'), is(v[quarter], '"')),
+                                    _mm_or_si128(is(v[quarter], ';'), is(v[quarter], '\\'))))
                 << shift;
     }
     if (rare == 0)
         return r;
 #pragma GCC unroll 4
-    for (int part = 0; part < 4; ++part) {
-        const int shift = 16 * part;
-        r.cr |= bitsOf(is(v[part], '\r')) << shift;
-        r.quote |= bitsOf(is(v[part], '"')) << shift;
-        r.semicolon |= bitsOf(is(v[part], ';')) << shift;
-        r.backslash |= bitsOf(is(v[part], '\\')) << shift;
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        const int shift = 16 * quarter;
+        r.cr |= bitsOf(is(v[quarter], '\r')) << shift;
+        r.quote |= bitsOf(is(v[quarter], '"')) << shift;
+        r.semicolon |= bitsOf(is(v[quarter], ';')) << shift;
+        r.backslash |= bitsOf(is(v[quarter], '\\')) << shift;
     }
 #else
     for (int i = 0; i < 64; ++i) {
@@ -325,9 +325,9 @@ Bits bytesAt(const char* data, qsizetype size, qsizetype base, char c)
     Bits found = 0;
 #if defined(__SSE2__)
 #pragma GCC unroll 4
-    for (int part = 0; part < 4; ++part) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 16 * part));
-        found |= bitsOf(is(v, c)) << (16 * part);
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 16 * quarter));
+        found |= bitsOf(is(v, c)) << (16 * quarter);
     }
 #else
     for (int i = 0; i < 64; ++i)
@@ -447,7 +447,7 @@ qsizetype lineEndFrom(const char* d, qsizetype n, qsizetype start)
     return n;
 }
 
-// What every part of one scan shares, and never changes.
+// What every chunk of one scan shares, and never changes.
 struct Setup {
     Setup(QByteArrayView file, const QString& sectionName, const QStringList& keyNames)
         : bom(file.startsWith("\xef\xbb\xbf") ? 3 : 0), data(file.sliced(bom)),
@@ -577,8 +577,8 @@ public:
             settle(m_setup.data.size(), false);
     }
 
-    // A part's end: a key's line still open there is read to its '=' or end
-    // (a reading of headers alone, as the next part starts from, never has one).
+    // A chunk's end: a key's line still open there is read to its '=' or end
+    // (a reading of headers alone, as the next chunk starts from, never has one).
     void finishKeyFrom(qsizetype base)
     {
         m_pendingOnly = true;
@@ -624,7 +624,7 @@ private:
     bool m_searching = true;
     Pending m_pending;
     qsizetype m_lastHeader = -1;
-    bool m_pendingOnly = false; // past the part's end: only its open line is read on
+    bool m_pendingOnly = false; // past the chunk's end: only its open line is read on
     bool m_sawLineEnd = false;
     struct {
         qsizetype from = -1;
@@ -819,13 +819,13 @@ void findLineEnds(const Setup& setup, Scan& result)
                 line.end = setup.bom + lineEndFrom(d, n, line.start - setup.bom);
 }
 
-// A part of the file, from one stretch's start to another's.
-struct Part {
+// A chunk of the file, from one stretch's start to another's.
+struct Chunk {
     qsizetype from = 0;
     qsizetype to = 0;
 };
 
-// A part read for its headers alone, from a guess at where the reading stands
+// A chunk read for its headers alone, from a guess at where the reading stands
 // at its start: where it stood at each of its first stretches, and at its end.
 struct Sketch {
     std::vector<Position> early;
@@ -833,26 +833,26 @@ struct Sketch {
     qsizetype lastHeader = -1;
 };
 
-// How many of a part's first stretches a sketch keeps where it stood at: a
+// How many of a chunk's first stretches a sketch keeps where it stood at: a
 // guess has almost always met the true reading by the end of the first line.
 constexpr size_t EarlyStretches = 1024;
 
-// A part sketched from both guesses at once, each stretch fetched from memory
-// once: outside quotes, and inside them (for a part that starts in a quoted
+// A chunk sketched from both guesses at once, each stretch fetched from memory
+// once: outside quotes, and inside them (for a chunk that starts in a quoted
 // value over several lines). A guess of quotes that finds no line end in the
-// first stretches is dropped: a part that truly starts so is read through.
-std::vector<Sketch> sketchesOf(const Setup& setup, const Part& part, size_t early)
+// first stretches is dropped: a chunk that truly starts so is read through.
+std::vector<Sketch> sketchesOf(const Setup& setup, const Chunk& chunk, size_t early)
 {
     std::vector<Sketch> sketches(2);
     std::vector<Stretches> readings;
     readings.reserve(2); // made in place: a reading points into itself
     for (const bool quoted : {false, true}) {
         Position guess; // mid-line, outside comments
-        guess.searching = part.from == 0;
+        guess.searching = chunk.from == 0;
         guess.carry.quoted = quoted ? 1 : 0;
         readings.emplace_back(setup, guess, true);
     }
-    for (qsizetype base = part.from; base < part.to; base += 64) {
+    for (qsizetype base = chunk.from; base < chunk.to; base += 64) {
         if (sketches.size() == 2 && sketches[1].early.size() == early && !readings[1].sawLineEnd())
             sketches.pop_back();
         for (size_t g = 0; g < sketches.size(); ++g) {
@@ -868,15 +868,15 @@ std::vector<Sketch> sketchesOf(const Setup& setup, const Part& part, size_t earl
     return sketches;
 }
 
-// Where the true reading stands at the part's end, from where it stands at its
+// Where the true reading stands at the chunk's end, from where it stands at its
 // start: read on from there until it stands where a sketch did, and take the
 // rest from that sketch; read through when none.
-Position endOf(const Setup& setup, const Part& part, const Position& start,
+Position endOf(const Setup& setup, const Chunk& chunk, const Position& start,
                const std::vector<Sketch>& sketches)
 {
     Stretches reading(setup, start, true);
     size_t m = 0;
-    for (qsizetype base = part.from; base < part.to; base += 64, ++m) {
+    for (qsizetype base = chunk.from; base < chunk.to; base += 64, ++m) {
         const Position now = reading.position();
         for (const Sketch& sketch : sketches) {
             if (m >= sketch.early.size() || !now.readsAs(sketch.early[m]))
@@ -923,41 +923,41 @@ Scan scanWhole(const Setup& setup)
     return result;
 }
 
-// The file read in parts side by side: first each part for its headers alone
-// from a guess, then in order where the reading truly stands at each part's
-// start (which takes a line or so of each), then each part whole from there.
-Scan scanParts(const Setup& setup, qsizetype partBytes, unsigned threads, size_t early)
+// The file read in chunks side by side: first each chunk for its headers alone
+// from a guess, then in order where the reading truly stands at each chunk's
+// start (which takes a line or so of each), then each chunk whole from there.
+Scan scanChunks(const Setup& setup, qsizetype chunkBytes, unsigned threads, size_t early)
 {
     const qsizetype n = setup.data.size();
-    partBytes = std::max<qsizetype>(64, (partBytes + 63) & ~qsizetype(63));
-    std::vector<Part> parts;
-    for (qsizetype from = 0; from < n; from += partBytes)
-        parts.push_back({from, std::min(from + partBytes, n)});
-    if (parts.size() < 2)
+    chunkBytes = std::max<qsizetype>(64, (chunkBytes + 63) & ~qsizetype(63));
+    std::vector<Chunk> chunks;
+    for (qsizetype from = 0; from < n; from += chunkBytes)
+        chunks.push_back({from, std::min(from + chunkBytes, n)});
+    if (chunks.size() < 2)
         return scanWhole(setup);
 
-    std::vector<std::vector<Sketch>> sketches(parts.size());
-    inParallel(parts.size(), threads,
-               [&](size_t i) { sketches[i] = sketchesOf(setup, parts[i], early); });
-    std::vector<Position> starts(parts.size());
-    for (size_t i = 0; i + 1 < parts.size(); ++i)
-        starts[i + 1] = endOf(setup, parts[i], starts[i], sketches[i]);
+    std::vector<std::vector<Sketch>> sketches(chunks.size());
+    inParallel(chunks.size(), threads,
+               [&](size_t i) { sketches[i] = sketchesOf(setup, chunks[i], early); });
+    std::vector<Position> starts(chunks.size());
+    for (size_t i = 0; i + 1 < chunks.size(); ++i)
+        starts[i + 1] = endOf(setup, chunks[i], starts[i], sketches[i]);
     sketches.clear();
 
-    std::vector<Scan> found(parts.size());
-    inParallel(parts.size(), threads, [&](size_t i) {
+    std::vector<Scan> found(chunks.size());
+    inParallel(chunks.size(), threads, [&](size_t i) {
         Stretches reading(setup, starts[i]);
-        for (qsizetype base = parts[i].from; base < parts[i].to; base += 64)
+        for (qsizetype base = chunks[i].from; base < chunks[i].to; base += 64)
             reading.stretch(base);
-        // A header still open at a part's end is the next part's first to take in.
-        if (i + 1 == parts.size())
+        // A header still open at a chunk's end is the next chunk's first to take in.
+        if (i + 1 == chunks.size())
             reading.finish();
         else
-            reading.finishKeyFrom(parts[i].to);
+            reading.finishKeyFrom(chunks[i].to);
         found[i] = std::move(reading.result());
     });
 
-    // The later part's lines win, as the later line does.
+    // The later chunk's lines win, as the later line does.
     Scan result = std::move(found.front());
     for (size_t i = 1; i < found.size(); ++i) {
         for (size_t k = 0; k < result.inSection.size(); ++k) {
@@ -974,28 +974,28 @@ Scan scanParts(const Setup& setup, qsizetype partBytes, unsigned threads, size_t
     return result;
 }
 
-// Files this big are read in parts side by side; smaller ones in one go.
-constexpr qsizetype PartsFrom = 8 * 1024 * 1024;
+// Files this big are read in chunks side by side; smaller ones in one go.
+constexpr qsizetype ChunksFrom = 8 * 1024 * 1024;
 
 } // namespace
 
 Scan scan(QByteArrayView file, const QString& section, const QStringList& keys)
 {
     const Setup setup(file, section, keys);
-    if (setup.data.size() < PartsFrom)
+    if (setup.data.size() < ChunksFrom)
         return scanWhole(setup);
     const unsigned threads = std::min(std::thread::hardware_concurrency(), 8u);
     if (threads < 2)
         return scanWhole(setup);
-    const qsizetype parts =
+    const qsizetype chunks =
         std::clamp<qsizetype>(setup.data.size() / (1024 * 1024), 1, 2 * threads);
-    return scanParts(setup, setup.data.size() / parts, threads, EarlyStretches);
+    return scanChunks(setup, setup.data.size() / chunks, threads, EarlyStretches);
 }
 
-Scan scanInParts(QByteArrayView file, const QString& section, const QStringList& keys,
-                 qsizetype partBytes, unsigned threads, size_t early)
+Scan scanInChunks(QByteArrayView file, const QString& section, const QStringList& keys,
+                  qsizetype chunkBytes, unsigned threads, size_t early)
 {
-    return scanParts(Setup(file, section, keys), partBytes, threads, early);
+    return scanChunks(Setup(file, section, keys), chunkBytes, threads, early);
 }
 
 } // namespace zunpo::inifile

@@ -127,8 +127,8 @@ private slots:
     void quickScanReadsAsTheCarefulOne_data();
     void quickScanReadsAsTheCarefulOne();
     void quickScanOnRandomFiles();
-    void bigFilesReadInPartsAsTheCarefulOne_data();
-    void bigFilesReadInPartsAsTheCarefulOne();
+    void bigFilesReadInChunksAsTheCarefulOne_data();
+    void bigFilesReadInChunksAsTheCarefulOne();
     void bigFilesReadInPlace_data();
     void bigFilesReadInPlace();
     void fileCutWhileMapped_data();
@@ -633,23 +633,23 @@ const QStringList ScanKeys = {QStringLiteral("pname1"), QStringLiteral("pscore1"
                               QStringLiteral("pname2"), QStringLiteral("pscore2"),
                               QStringLiteral("pname3"), QStringLiteral("pscore3")};
 
-// The ways of reading a file in parts: bytes a part, threads, and stretches
-// of 64 bytes a guess at a part's start has to prove itself in (none: each part
+// The ways of reading a file in chunks: bytes a chunk, threads, and stretches
+// of 64 bytes a guess at a chunk's start has to prove itself in (none: each chunk
 // is read through in order; one: a guess is taken or dropped at once).
-struct PartsWay {
+struct ChunkWay {
     qsizetype bytes;
     unsigned threads;
     size_t early;
 };
-const PartsWay PartsWays[] = {{64, 1, 1024}, {128, 3, 1024}, {192, 1, 1},
+const ChunkWay ChunkWays[] = {{64, 1, 1024}, {128, 3, 1024}, {192, 1, 1},
                               {64, 3, 0},    {320, 2, 2},    {1 << 20, 4, 1024}};
 
 // What differs between the two scans of a file, empty when nothing does; with
-// a way, the quick scan reads the file in parts that way.
-QString scansDiffer(const QByteArray& file, const PartsWay* way = nullptr)
+// a way, the quick scan reads the file in chunks that way.
+QString scansDiffer(const QByteArray& file, const ChunkWay* way = nullptr)
 {
-    const inifile::Scan quick = way ? inifile::scanInParts(file, ScanSection, ScanKeys, way->bytes,
-                                                           way->threads, way->early)
+    const inifile::Scan quick = way ? inifile::scanInChunks(file, ScanSection, ScanKeys, way->bytes,
+                                                            way->threads, way->early)
                                     : inifile::scan(file, ScanSection, ScanKeys);
     const inifile::Scan careful = inifile::scanCarefully(file, ScanSection, ScanKeys);
     const auto lines = [](const std::vector<inifile::Line>& all) {
@@ -743,11 +743,12 @@ void TestStore::quickScanReadsAsTheCarefulOne()
         const QString cut = scansDiffer(file.first(size));
         QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("cut at %1: %2").arg(size).arg(cut)));
     }
-    // And read in parts every way, each part starting wherever it falls.
-    for (const PartsWay& way : PartsWays) {
-        const QString parts = scansDiffer(file, &way);
-        QVERIFY2(parts.isEmpty(),
-                 qPrintable(QStringLiteral("in parts of %1 bytes: %2").arg(way.bytes).arg(parts)));
+    // And read in chunks every way, each chunk starting wherever it falls.
+    for (const ChunkWay& way : ChunkWays) {
+        const QString chunks = scansDiffer(file, &way);
+        QVERIFY2(
+            chunks.isEmpty(),
+            qPrintable(QStringLiteral("in chunks of %1 bytes: %2").arg(way.bytes).arg(chunks)));
     }
 }
 
@@ -793,17 +794,17 @@ void TestStore::quickScanOnRandomFiles()
         const int count = static_cast<int>(random() % 120);
         for (int i = 0; i < count; ++i)
             file += pieces[random() % pieces.size()];
-        const PartsWay* way =
-            round % 2 ? &PartsWays[static_cast<size_t>(round / 2) % std::size(PartsWays)] : nullptr;
+        const ChunkWay* way =
+            round % 2 ? &ChunkWays[static_cast<size_t>(round / 2) % std::size(ChunkWays)] : nullptr;
         const QString differ = scansDiffer(file, way);
-        QVERIFY2(differ.isEmpty(), qPrintable(QStringLiteral("%1 (in parts of %2): %3")
+        QVERIFY2(differ.isEmpty(), qPrintable(QStringLiteral("%1 (in chunks of %2): %3")
                                                   .arg(QString::fromLatin1(file.toHex()))
                                                   .arg(way ? way->bytes : 0)
                                                   .arg(differ)));
     }
 }
 
-void TestStore::bigFilesReadInPartsAsTheCarefulOne_data()
+void TestStore::bigFilesReadInChunksAsTheCarefulOne_data()
 {
     QTest::addColumn<QByteArray>("filler");
     QTest::newRow("keys of ours") << QByteArray("pname2=Many\npscore2=8\nkey=value\n");
@@ -813,9 +814,9 @@ void TestStore::bigFilesReadInPartsAsTheCarefulOne_data()
     QTest::newRow("continued lines") << QByteArray("pname1=a\\\npscore1=1\n");
 }
 
-void TestStore::bigFilesReadInPartsAsTheCarefulOne()
+void TestStore::bigFilesReadInChunksAsTheCarefulOne()
 {
-    // Big enough to be read in parts side by side, with a line of ours last.
+    // Big enough to be read in chunks side by side, with a line of ours last.
     QFETCH(QByteArray, filler);
     const QByteArray head = "[setting]\npname1=Aiko\npscore1=30\n";
     QByteArray file = head;
@@ -934,8 +935,9 @@ void TestStore::fileCutWhileMapped_data()
     QTest::newRow("inside the first page") << big << qint64(LastTable.size() + 100) << old;
     QTest::newRow("to a page's edge") << big << qint64(8192) << old;
     QTest::newRow("still big") << big << qint64(2 << 20) << old;
-    // Read in parts side by side: the lost pages fault on other threads.
-    QTest::newRow("read in parts, cut in the middle") << qint64(12 << 20) << qint64(5 << 20) << old;
+    // Read in chunks side by side: the lost pages fault on other threads.
+    QTest::newRow("read in chunks, cut in the middle")
+        << qint64(12 << 20) << qint64(5 << 20) << old;
 }
 
 void TestStore::fileCutWhileMapped()
