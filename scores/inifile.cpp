@@ -257,8 +257,41 @@ namespace detail {
 
 // A key or section name as Qt spells it out: "%XX" and "%UXXXX" escapes, a
 // backslash for a slash.
+qsizetype decodePlainEscapes(QByteArrayView raw, char16_t (&out)[64])
+{
+    qsizetype size = 0;
+    for (qsizetype i = 0; i < raw.size(); ++size) {
+        const char c = raw[i];
+        if (size == 64 || static_cast<unsigned char>(c) >= 0x80)
+            return -1;
+        if (c != '%' || i == raw.size() - 1) {
+            out[size] = c == '\\' ? u'/' : char16_t(c);
+            ++i;
+            continue;
+        }
+        const bool wide = raw[i + 1] == 'U';
+        const qsizetype first = i + 1 + (wide ? 1 : 0);
+        const qsizetype digits = wide ? 4 : 2;
+        if (first + digits > raw.size())
+            return -1;
+        unsigned value = 0;
+        for (qsizetype d = first; d < first + digits; ++d) {
+            const int v = hexValue(raw[d]);
+            if (v < 0)
+                return -1;
+            value = value * 16 + static_cast<unsigned>(v);
+        }
+        out[size] = static_cast<char16_t>(value);
+        i = first + digits;
+    }
+    return size;
+}
+
 QString unescapedKey(QByteArrayView key)
 {
+    char16_t plain[64];
+    if (const qsizetype size = decodePlainEscapes(key, plain); size >= 0)
+        return QString(reinterpret_cast<const QChar*>(plain), size);
     const QString decoded = QString::fromUtf8(key);
     const qsizetype size = decoded.size();
     QString result;

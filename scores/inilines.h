@@ -160,6 +160,11 @@ enum class Where { General, Ours, Other };
 // backslash for a slash.
 QString unescapedKey(QByteArrayView key);
 
+// A short key of ASCII whose every escape is plain hex, decoded into out as
+// unescapedKey decodes it, without building a string (a file may hold millions
+// of escaped keys); -1 for any other key, which only unescapedKey reads.
+qsizetype decodePlainEscapes(QByteArrayView raw, char16_t (&out)[64]);
+
 // Whether the raw key names prefix + name, without building a string where
 // the key has no escapes (a file may hold a million keys).
 bool keyIs(QByteArrayView raw, bool escaped, QLatin1StringView prefix, const QString& name);

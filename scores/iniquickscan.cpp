@@ -65,6 +65,11 @@ inline Bits tooShort(Bits ends, qsizetype length)
     return near;
 }
 
+// The bytes at which a line may differ from a key's spelling and still set it:
+// blanks trimmed off the key, an escape, a quote, a backslash (and any byte
+// beyond ASCII).
+constexpr char Hiding[] = {' ', '\t', '\v', '\f', '%', '"', '\\'};
+
 // What a key of ours may be spelt as, and how a line is told apart from it by
 // its first bytes.
 struct Wanted {
@@ -73,7 +78,7 @@ struct Wanted {
         // An escape can spell anything, and blanks Qt's reader keeps are trimmed off the key.
         mayStart['%'] = mayStart['\v'] = mayStart['\f'] = true;
         std::fill(mayStart.begin() + 0x80, mayStart.end(), true);
-        for (const char c : {' ', '\t', '\v', '\f', '%', '"', '\\'})
+        for (const char c : Hiding)
             mayHide[static_cast<unsigned char>(c)] = true;
         std::fill(mayHide.begin() + 0x80, mayHide.end(), true);
         for (const QString& key : keys) {
@@ -180,13 +185,12 @@ struct Wanted {
     {
         constexpr Bits ones = 0x0101010101010101ull;
         constexpr Bits highs = 0x8080808080808080ull;
-        const auto has = [word](unsigned char c) {
-            const Bits v = word ^ (ones * c);
-            return (v - ones) & ~v;
-        };
-        return ((word | has(' ') | has('\t') | has('\v') | has('\f') | has('%') | has('"') |
-                 has('\\')) &
-                highs) != 0;
+        Bits found = word;
+        for (const char c : Hiding) {
+            const Bits v = word ^ (ones * static_cast<unsigned char>(c));
+            found |= (v - ones) & ~v;
+        }
+        return (found & highs) != 0;
     }
 
     bool isPlain(QByteArrayView raw, size_t key) const
@@ -336,12 +340,6 @@ Bits bytesAt(const char* data, qsizetype size, qsizetype base, char c)
     return found;
 }
 
-// The '[' among the 64 bytes from base.
-Bits bracketsAt(const char* data, qsizetype size, qsizetype base)
-{
-    return bytesAt(data, size, base, '[');
-}
-
 // How many bits are set, counted in parallel (the plain x86-64 has no instruction for it).
 inline int bitCount(Bits b)
 {
@@ -349,12 +347,6 @@ inline int bitCount(Bits b)
     b = (b & 0x3333333333333333ull) + ((b >> 2) & 0x3333333333333333ull);
     b = (b + (b >> 4)) & 0x0f0f0f0f0f0f0f0full;
     return static_cast<int>((b * 0x0101010101010101ull) >> 56);
-}
-
-// The '=' among the 64 bytes from base, for the few lines that need it.
-Bits equalsAt(const char* data, qsizetype size, qsizetype base)
-{
-    return bytesAt(data, size, base, '=');
 }
 
 // What one stretch of 64 bytes hands to the next: its last byte takes the next
@@ -366,6 +358,7 @@ struct Carry {
     Bits quoted = 0;
     Bits takenCr = 0;
     Bits takenLf = 0;
+    bool operator==(const Carry&) const = default;
 };
 
 // The bytes read as Qt's reader reads a line: which a backslash takes, which
@@ -475,6 +468,7 @@ struct Setup {
 struct Pending {
     qsizetype start = -1; // -1: none
     bool header = false;
+    bool operator==(const Pending&) const = default;
 };
 
 // Where a reading stands at the start of a stretch.
@@ -488,53 +482,10 @@ struct Position {
     // Whether the bytes from here on are read the same way (the section aside).
     bool readsAs(const Position& other) const
     {
-        return carry.escape == other.carry.escape && carry.quoted == other.carry.quoted &&
-               carry.takenCr == other.carry.takenCr && carry.takenLf == other.carry.takenLf &&
-               inComment == other.inComment && searching == other.searching &&
-               pending.start == other.pending.start && pending.header == other.pending.header;
+        return carry == other.carry && inComment == other.inComment &&
+               searching == other.searching && pending == other.pending;
     }
 };
-
-// A short escaped key of ASCII whose every escape is plain hex, decoded into
-// out as Qt's reader decodes it: "%XX" and "%UXXXX" are the character, a
-// backslash a slash, anything else itself. -1 for any other key, which is left
-// to unescapedKey (a file of millions of escaped keys would otherwise build a
-// string for each).
-qsizetype decodePlainEscapes(QByteArrayView raw, char16_t (&out)[64])
-{
-    const auto hex = [](char c) {
-        return c >= '0' && c <= '9'   ? c - '0'
-               : c >= 'a' && c <= 'f' ? c - 'a' + 10
-               : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                      : -1;
-    };
-    qsizetype size = 0;
-    for (qsizetype i = 0; i < raw.size(); ++size) {
-        const char c = raw[i];
-        if (size == 64 || static_cast<unsigned char>(c) >= 0x80)
-            return -1;
-        if (c != '%' || i == raw.size() - 1) {
-            out[size] = c == '\\' ? u'/' : char16_t(c);
-            ++i;
-            continue;
-        }
-        const bool wide = raw[i + 1] == 'U';
-        const qsizetype first = i + 1 + (wide ? 1 : 0);
-        const qsizetype digits = wide ? 4 : 2;
-        if (first + digits > raw.size())
-            return -1;
-        unsigned value = 0;
-        for (qsizetype d = first; d < first + digits; ++d) {
-            const int v = hex(raw[d]);
-            if (v < 0)
-                return -1;
-            value = value * 16 + static_cast<unsigned>(v);
-        }
-        out[size] = static_cast<char16_t>(value);
-        i = first + digits;
-    }
-    return size;
-}
 
 // Reads stretches of 64 bytes in order, from a position, and keeps the last
 // line of each key it finds.
@@ -666,9 +617,9 @@ void Stretches::stretch(qsizetype base)
     // a key of ours could are dropped all at once (headers stay).
     starts &= ~raw.semicolon;
     if (m_headersOnly)
-        starts &= starts != 0 ? bracketsAt(d, n, base) : 0;
+        starts &= starts != 0 ? bytesAt(d, n, base, '[') : 0;
     else if (starts != 0 && bitCount(starts) > 8)
-        starts &= bracketsAt(d, n, base) | ~tooShort(read.ends, m_setup.shortest);
+        starts &= bytesAt(d, n, base, '[') | ~tooShort(read.ends, m_setup.shortest);
     m_searching = runOn || ((read.ends & lineEnds) >> 63) != 0;
     m_sawLineEnd = m_sawLineEnd || (read.ends & lineEnds) != 0;
     if (m_inComment)
@@ -679,7 +630,7 @@ void Stretches::stretch(qsizetype base)
     bool equalsKnown = false;
     const auto equals = [&] {
         if (!equalsKnown)
-            equalsFound = equalsAt(d, n, base) & ~read.taken & ~read.inQuotes;
+            equalsFound = bytesAt(d, n, base, '=') & ~read.taken & ~read.inQuotes;
         equalsKnown = true;
         return equalsFound;
     };
