@@ -40,8 +40,9 @@ pid=
 
 # Every mount point at or below the root, deepest first.
 mounts_under_root() {
-  awk -v root="$root" '$5 == root || index($5, root "/") == 1 { print $5 }' /proc/self/mountinfo |
-    awk '{ print length($0), $0 }' | sort -rn | cut -d' ' -f2-
+  findmnt --list --noheadings --output TARGET |
+    awk -v root="$root" '$0 == root || index($0, root "/") == 1 { print length($0), $0 }' |
+    sort -rn | cut -d' ' -f2-
 }
 
 # Processes whose root is the bare root: they would keep its mounts busy.
