@@ -107,7 +107,8 @@ fail() {
   exit 1
 }
 
-# step NAME COMMAND...: runs it with its output in NAME.log, timed.
+# step NAME COMMAND...: runs it with its output in NAME.log, timed. (Inside it
+# set -e is off: the functions it runs return at their first fault themselves.)
 step() {
   local name=$1 start
   shift
@@ -125,19 +126,19 @@ enter=(chroot "$root" /usr/bin/env -i HOME=/root TERM=dumb LANG=C.UTF-8
 bind_system() {
   local dir
   for dir in proc sys dev dev/pts; do
-    mount --bind "/$dir" "$root/$dir"
-    mount --make-private "$root/$dir"
+    mount --bind "/$dir" "$root/$dir" || return 1
+    mount --make-private "$root/$dir" || return 1
   done
   # No service that a package brings is started inside the root.
-  printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
+  printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d" || return 1
   chmod 755 "$root/usr/sbin/policy-rc.d"
 }
 
 clone() {
-  git -C "$source_dir" bundle create "$root/tmp/zunpo.bundle" HEAD
-  "${enter[@]}" git -c advice.detachedHead=false clone /tmp/zunpo.bundle /root/zunpo
+  git -C "$source_dir" bundle create "$root/tmp/zunpo.bundle" HEAD || return 1
+  "${enter[@]}" git -c advice.detachedHead=false clone /tmp/zunpo.bundle /root/zunpo || return 1
   local cloned
-  cloned=$("${enter[@]}" git -C /root/zunpo rev-parse HEAD)
+  cloned=$("${enter[@]}" git -C /root/zunpo rev-parse HEAD) || return 1
   [ "$cloned" = "$commit" ] || { echo "cloned $cloned, not $commit"; return 1; }
 }
 
