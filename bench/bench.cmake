@@ -1,14 +1,10 @@
-# The benchmark's programs. ./bench/run builds and runs them and prints the
-# figures; the test presets only build them, to keep them compiling.
-option(ZUNPO_BUILD_BENCH "Build the benchmark's programs" ON)
-if(NOT ZUNPO_BUILD_BENCH)
-    return()
-endif()
+# The benchmark's programs (ZUNPO_BUILD_BENCH, with the tests). ./bench/run
+# builds and runs them and prints the figures; the test presets only build
+# them, to keep them compiling.
 
 # The reference for start-up: a window with nothing in it, timed the same way.
 # It compiles the game's own first-paint report and nothing else of the game.
 add_executable(zunpo_bench_bare bench/bare.cpp kit/firstpaint.cpp)
-target_include_directories(zunpo_bench_bare PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(zunpo_bench_bare PRIVATE Qt6::Widgets)
 
 # A whole game with every timer's ticks stamped, and the cost of START's pause.

@@ -12,15 +12,16 @@
 
 include(${CMAKE_CURRENT_LIST_DIR}/debian.cmake)
 
-# share/man/man6/zunpo.6.gz: the manual page, made at build time from the identity.
-include(data/manpage.cmake)
-install(FILES ${ZUNPO_MANPAGE} DESTINATION share/man/man6)
-
 # A home install (~/.local) may want the link in bin/, which is on the PATH.
 set(ZUNPO_INSTALL_GAMESDIR games CACHE STRING
     "Where the zunpo command goes, below the install prefix")
 set(ZUNPO_INSTALL_PROGRAMDIR lib/games/zunpo)
 set(ZUNPO_PROGRAM zunpo)
+
+# share/man/man6/zunpo.6.gz: the manual page, made at build time from the
+# identity; it names the program's folder as the package installs it.
+include(data/manpage.cmake)
+install(FILES ${ZUNPO_MANPAGE} DESTINATION share/man/man6)
 
 # The game finds its sounds in its own folder (the real one, not the link's).
 install(TARGETS zunpo RUNTIME DESTINATION ${ZUNPO_INSTALL_PROGRAMDIR})
@@ -179,11 +180,13 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries the program links come from dpkg-shlibdeps; Qt's X platform
 # plugin is loaded at run time, so no library names it.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
-# Without the fonts the Japanese captions are boxes; without a sound server the
-# game is silent, and the alert for a missing sound needs libcanberra's PulseAudio part.
+# The fonts are part of the game: without them every Japanese caption is a row
+# of boxes.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-ipafont-gothic, fonts-motoya-l-maruberi")
+# Without a sound server the game is silent, and the alert for a missing sound
+# needs libcanberra's PulseAudio part.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "fonts-ipafont-gothic, fonts-motoya-l-maruberi, libcanberra-pulse, sound-theme-freedesktop, pulseaudio | pipewire-pulse")
+    "libcanberra-pulse, sound-theme-freedesktop, pulseaudio | pipewire-pulse")
 # The same commit makes the same package, byte for byte: a plain tar in a
 # fixed order, and every time in it (files, archive members, compressor) the
 # SOURCE_DATE_EPOCH that cpack is given, or else midnight of the release date.

@@ -3,19 +3,11 @@
 // Qt
 #include <QString>
 
-static void loadPictureResources()
-{
-    // The pictures live in a static library, whose resources must be pulled in by hand.
-    Q_INIT_RESOURCE(pictures);
-}
-
 namespace zunpo::pictures {
 
 namespace {
 QPixmap load(const QString& name)
 {
-    static const bool loaded = (loadPictureResources(), true);
-    Q_UNUSED(loaded);
     return QPixmap(QStringLiteral(":/pictures/") + name + QStringLiteral(".xpm"));
 }
 } // namespace

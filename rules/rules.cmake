@@ -12,5 +12,4 @@ add_library(zunpo_rules STATIC
     rules/game.h rules/game.cpp
     rules/scoretable.h rules/scoretable.cpp
 )
-target_include_directories(zunpo_rules PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(zunpo_rules PUBLIC Qt6::Core zunpo_sound_cues)

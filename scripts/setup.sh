@@ -3,8 +3,9 @@
 # Safe to run again: it installs only the packages that are missing.
 set -euo pipefail
 
+# ./play: what configures and builds the game, and what it needs at run time.
 build_packages=(
-  build-essential cmake pkg-config
+  build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-qpa-plugins libgl-dev
   libpulse-dev libsndfile1-dev libcanberra-dev libxcb1-dev
 )
@@ -12,11 +13,14 @@ run_packages=(
   libcanberra-pulse sound-theme-freedesktop
   fonts-ipafont-gothic fonts-motoya-l-maruberi
 )
+# ./check (--test) adds what the tests, the style checks and the package checks
+# use; mmdebstrap makes the bare Debian root that ./play is tried in.
 test_packages=(
   xvfb xdotool x11-utils imagemagick
   pulseaudio pulseaudio-utils sox openbox
   python3 libx11-dev libxfixes-dev clang-format
   desktop-file-utils appstream dpkg-dev fakeroot man-db lintian
+  mmdebstrap
 )
 # Only the benchmark (./bench/run) needs these: the instruction counter, a
 # PipeWire server to measure sound against, and XTest for real clicks.

@@ -1,7 +1,6 @@
 # The cues the game plays and the interface they are played through: all the
 # rules and windows need, with none of the sound libraries behind it.
 add_library(zunpo_sound_cues INTERFACE sound/sound.h)
-target_include_directories(zunpo_sound_cues INTERFACE ${CMAKE_SOURCE_DIR})
 target_link_libraries(zunpo_sound_cues INTERFACE Qt6::Core)
 
 # The desktop's sound: libpulse, libsndfile and libcanberra, linked here only.

@@ -93,14 +93,15 @@ add_test(NAME deb_lintian COMMAND ${Python3_EXECUTABLE} ${ZUNPO_E2E_DIR}/packagi
 set_tests_properties(deb_lintian PROPERTIES LABELS install TIMEOUT 300 SKIP_RETURN_CODE 77
     ENVIRONMENT "${ZUNPO_PACKAGING_ENV}" RESOURCE_LOCK zunpo_install)
 
-# The same commit, built again in another folder, makes the same package: a
-# promise of the release builds, whose paths are written relative to the trees.
+# Two clones of the commit, in two folders and with their files at two times,
+# make the same package: a promise of the release builds, whose paths are
+# written relative to the trees and whose pictures carry no file times.
 if(ZUNPO_HARDENED)
     add_test(NAME deb_reproducible COMMAND ${Python3_EXECUTABLE} ${ZUNPO_E2E_DIR}/packaging.py
-        reproducible ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/e2e-reproducible --
+        reproducible ${CMAKE_BINARY_DIR}/e2e-reproducible --
         -G ${CMAKE_GENERATOR} -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
         -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}
         "-DCMAKE_CXX_FLAGS=${CMAKE_CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${CMAKE_EXE_LINKER_FLAGS}")
-    set_tests_properties(deb_reproducible PROPERTIES LABELS install TIMEOUT 600
+    set_tests_properties(deb_reproducible PROPERTIES LABELS install TIMEOUT 900
         ENVIRONMENT "${ZUNPO_PACKAGING_ENV}" RESOURCE_LOCK zunpo_install)
 endif()

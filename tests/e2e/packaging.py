@@ -5,8 +5,9 @@
     packaging.py validate PREFIX        the desktop entry and metainfo validators
     packaging.py deb BUILD WORKDIR      build the Debian package and look inside it
     packaging.py lintian BUILD WORKDIR  Debian's own checks of the package
-    packaging.py reproducible BUILD WORKDIR -- CMAKE-ARGS...
-                                        a second build elsewhere makes the same package
+    packaging.py reproducible WORKDIR -- CMAKE-ARGS...
+                                        two clones, in two folders with their files
+                                        at two times, make the same package
 
 The project's identity comes in through the environment (ZUNPO_VERSION,
 ZUNPO_RELEASE_DATE, ZUNPO_MAINTAINER, ZUNPO_HOMEPAGE) with the source folder
@@ -330,11 +331,12 @@ def deb(build, work):
         check(control_field(info.stdout, field) == identity(name),
               f"the package's {field} is {control_field(info.stdout, field)!r}")
     depends = control_field(info.stdout, "Depends")
-    for library in ("libqt6widgets6", "libqt6gui6", "libpulse0", "libsndfile1", "libcanberra0",
-                    "qt6-qpa-plugins"):
-        check(library in depends, f"the package does not depend on {library}: {depends}")
+    # Without the fonts every Japanese caption is a row of boxes.
+    for needed in ("libqt6widgets6", "libqt6gui6", "libpulse0", "libsndfile1", "libcanberra0",
+                   "qt6-qpa-plugins", "fonts-ipafont-gothic", "fonts-motoya-l-maruberi"):
+        check(needed in depends, f"the package does not depend on {needed}: {depends}")
     recommends = control_field(info.stdout, "Recommends")
-    for extra in ("fonts-ipafont-gothic", "fonts-motoya-l-maruberi", "libcanberra-pulse"):
+    for extra in ("libcanberra-pulse", "sound-theme-freedesktop"):
         check(extra in recommends, f"the package does not recommend {extra}: {recommends}")
 
     listing = run(["dpkg-deb", "-c", package], env=dict(os.environ, TZ="UTC"))
@@ -369,11 +371,25 @@ def deb(build, work):
                             "--install", package])
     check(result.returncode == 0, "dpkg could not install the package into a root of its own")
     check_tree(os.path.join(root, "usr"), build)
+    check_man_page_paths(os.path.join(root, "usr", MAN_PAGE), entries)
     status = run(["dpkg", f"--root={root}", "-s", "zunpo"])
     check("Status: install ok installed" in status.stdout, "dpkg does not count zunpo as installed")
     result = run(["apt-get", "install", "--simulate", "--no-install-recommends", package])
     check(result.returncode == 0, "apt-get could not resolve the package's dependencies")
     check("Remv" not in result.stdout, "installing the package would remove other packages")
+
+
+def check_man_page_paths(page, entries):
+    """Every /usr path the installed manual page shows, as man renders it, is in
+    the package."""
+    # One line a paragraph, so that no path is broken or hyphenated at a line's end.
+    env = dict(os.environ, LC_ALL="C.UTF-8", MANWIDTH="1000", MANROFFSEQ="")
+    shown = run(["man", "-l", page], env=env)
+    check(shown.returncode == 0, f"man cannot render {page}")
+    paths = {p.rstrip(".,;:)") for p in re.findall(r"/usr/[^\s'\"\u2019]+", shown.stdout)}
+    check(paths, "the manual page names no /usr path to check")
+    missing = sorted(p for p in paths if p.rstrip("/") not in entries)
+    check(not missing, f"the manual page names {missing}, which the package does not hold")
 
 
 def lintian(build, work):
@@ -406,35 +422,61 @@ def package_files(package, into):
     return files
 
 
-def reproducible(build, work, *cmake_args):
-    """The package made from BUILD and the one made from a fresh build of the
-    same sources in another folder, both with one SOURCE_DATE_EPOCH (not the
-    release's, to show that cpack follows it), are the same bytes."""
-    epoch = 1800000000
-    second_build = os.path.join(work, "build")
-    shutil.rmtree(second_build, ignore_errors=True)
+def build_clone(source, commit, folder, cmake_args, stamp=None):
+    """A clone of COMMIT in FOLDER, every file dated STAMP if one is given,
+    built and packaged with no SOURCE_DATE_EPOCH anywhere; its package."""
+    shutil.rmtree(folder, ignore_errors=True)
+    clone = os.path.join(folder, "zunpo")
+    result = run(["git", "-c", "advice.detachedHead=false", "clone", "-q", source, clone])
+    check(result.returncode == 0, f"git cannot clone {source}")
+    result = run(["git", "-C", clone, "-c", "advice.detachedHead=false", "checkout", "-q", commit])
+    check(result.returncode == 0, f"git cannot check out {commit}")
+    if stamp is not None:
+        for parent, folders, names in os.walk(clone):
+            for name in folders + names:
+                os.utime(os.path.join(parent, name), (stamp, stamp), follow_symlinks=False)
+    env = {k: v for k, v in os.environ.items() if k != "SOURCE_DATE_EPOCH"}
+    build = os.path.join(folder, "build")
     cmake = os.environ.get("ZUNPO_CMAKE", "cmake")
-    # Only what the package holds is built there; its install then builds nothing more.
-    result = run([cmake, "-S", identity("ZUNPO_SOURCE_DIR"), "-B", second_build,
-                  "-DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON"] + list(cmake_args))
-    check(result.returncode == 0, "the second build's configuration failed")
-    result = run([cmake, "--build", second_build, "--target", "zunpo_package", "-j4"])
-    check(result.returncode == 0, "the second build failed")
-    first = make_package(build, os.path.join(work, "first"), epoch)
-    second = make_package(second_build, os.path.join(work, "second"), epoch)
+    # Only what the package holds is built; its install then builds nothing more.
+    result = run([cmake, "-S", clone, "-B", build, "-DBUILD_TESTING=OFF",
+                  "-DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON"] + list(cmake_args), env=env)
+    check(result.returncode == 0, f"the configuration in {folder} failed")
+    result = run([cmake, "--build", build, "--target", "zunpo_package"], env=env)
+    check(result.returncode == 0, f"the build in {folder} failed")
+    return build, make_package(build, os.path.join(folder, "deb"))
+
+
+def reproducible(work, *cmake_args):
+    """Two clones of the commit, made one after the other in two folders, the
+    second's files dated years earlier, build the same package byte for byte,
+    with no SOURCE_DATE_EPOCH for the build or for cpack. Given one, cpack
+    dates the files by it."""
+    source = identity("ZUNPO_SOURCE_DIR")
+    result = run(["git", "-C", source, "rev-parse", "HEAD"])
+    check(result.returncode == 0, f"{source} is no git checkout")
+    commit = result.stdout.strip()
+    print(f"two clones of commit {commit}", flush=True)
+    first_build, first = build_clone(source, commit, os.path.join(work, "one"), cmake_args)
+    _, second = build_clone(source, commit, os.path.join(work, "elsewhere", "two"), cmake_args,
+                            stamp=1000000000)
     with open(first, "rb") as a, open(second, "rb") as b:
         same = a.read() == b.read()
     if not same:
-        one = package_files(first, os.path.join(work, "first-files"))
-        two = package_files(second, os.path.join(work, "second-files"))
+        one = package_files(first, os.path.join(work, "one-files"))
+        two = package_files(second, os.path.join(work, "two-files"))
         differ = sorted(k for k in one.keys() | two.keys() if one.get(k) != two.get(k))
-        check(False, f"two builds of one commit made different packages; files that differ: "
+        check(False, f"two clones of one commit made different packages; files that differ: "
                      f"{differ or 'none, only the archive around them'}")
-    listing = run(["dpkg-deb", "-c", first], env=dict(os.environ, TZ="UTC"))
+    with open(first, "rb") as f:
+        print(f"both packages are {hashlib.sha256(f.read()).hexdigest()}", flush=True)
+
+    epoch = 1800000000
+    dated = make_package(first_build, os.path.join(work, "dated"), epoch)
+    listing = run(["dpkg-deb", "-c", dated], env=dict(os.environ, TZ="UTC"))
     stamp = datetime.datetime.fromtimestamp(epoch, datetime.timezone.utc).strftime("%Y-%m-%d %H:%M")
     dates = {" ".join(line.split(None, 5)[3:5]) for line in listing.stdout.splitlines()}
     check(dates == {stamp}, f"the files are dated {sorted(dates)}, not SOURCE_DATE_EPOCH's {stamp}")
-    print(f"both packages are {hashlib.sha256(open(first, 'rb').read()).hexdigest()}", flush=True)
 
 
 def main():
@@ -449,7 +491,7 @@ def main():
         elif command == "lintian":
             lintian(*rest)
         elif command == "reproducible":
-            reproducible(rest[0], rest[1], *[a for a in rest[2:] if a != "--"])
+            reproducible(rest[0], *[a for a in rest[1:] if a != "--"])
         else:
             raise SystemExit(__doc__)
     except CheckFailed as failure:
