@@ -110,6 +110,8 @@ private slots:
 
     void linkToSomethingElseIsLeftAlone_data();
     void linkToSomethingElseIsLeftAlone();
+    void linksAsTheLinkRuleHasThem_data();
+    void linksAsTheLinkRuleHasThem();
     void lockThatCannotBeTaken_data();
     void lockThatCannotBeTaken();
     void lockOfAnotherCopy_data();
@@ -201,6 +203,65 @@ void TestStorePlaces::linkToSomethingElseIsLeftAlone()
         QCOMPARE(readBytes(thing), foreign);
     if (kind == QLatin1String("folder"))
         QVERIFY(QDir(thing).isEmpty());
+}
+
+void TestStorePlaces::linksAsTheLinkRuleHasThem_data()
+{
+    // What the score file links to, as "link target" pairs made in order in its
+    // folder; "zunpo.conf" last. real.conf, when named, holds the old table.
+    QTest::addColumn<QStringList>("links");
+    QTest::addColumn<bool>(
+        "followed"); // true: real.conf gets the table; false: a new file replaces the link
+    QTest::newRow("a dangling link")
+        << QStringList{QStringLiteral("zunpo.conf gone.conf")} << false;
+    QTest::newRow("a link into a missing folder")
+        << QStringList{QStringLiteral("zunpo.conf nowhere/zunpo.conf")} << false;
+    QTest::newRow("a link to itself")
+        << QStringList{QStringLiteral("zunpo.conf zunpo.conf")} << false;
+    QTest::newRow("a loop of two") << QStringList{QStringLiteral("other.conf zunpo.conf"),
+                                                  QStringLiteral("zunpo.conf other.conf")}
+                                   << false;
+    QTest::newRow("a link to the player's file")
+        << QStringList{QStringLiteral("zunpo.conf real.conf")} << true;
+    QTest::newRow("two links to the player's file")
+        << QStringList{QStringLiteral("middle.conf real.conf"),
+                       QStringLiteral("zunpo.conf middle.conf")}
+        << true;
+    QTest::newRow("a link through a folder's link")
+        << QStringList{QStringLiteral("sub ."), QStringLiteral("zunpo.conf sub/real.conf")} << true;
+}
+
+void TestStorePlaces::linksAsTheLinkRuleHasThem()
+{
+    QFETCH(QStringList, links);
+    QFETCH(bool, followed);
+    const QString folder = QFileInfo(m_file).absolutePath();
+    const QString real = folder + QStringLiteral("/real.conf");
+    QVERIFY(ScoreStore(QFile::encodeName(real)).write(storeTable(Old)));
+    for (const QString& pair : links) {
+        const QStringList both = pair.split(u' ');
+        QCOMPARE(::symlink(QFile::encodeName(both[1]).constData(),
+                           QFile::encodeName(folder + u'/' + both[0]).constData()),
+                 0);
+    }
+    const QByteArray linkBefore = linkTarget(m_file);
+    const ChildEnd end = inChild([&] {
+        const SaveResult saved =
+            ScoreStore(QFile::encodeName(m_file)).insert(QStringLiteral("New"), 99);
+        return saved.written ? 0 : 1;
+    });
+    QVERIFY2(end.ok(), toString(end));
+    const Table withNew = {{QStringLiteral("New"), 99},
+                           followed ? Old[0] : Nothing[0],
+                           followed ? Old[1] : Nothing[1]};
+    if (followed) {
+        QCOMPARE(linkTarget(m_file), linkBefore); // the link stays
+        QCOMPARE(readFresh(real), withNew);
+    } else {
+        QVERIFY(S_ISREG(lstatOf(m_file).st_mode));
+        QCOMPARE(readFresh(m_file), withNew);
+        QCOMPARE(readFresh(real), Old);
+    }
 }
 
 void TestStorePlaces::lockThatCannotBeTaken_data()

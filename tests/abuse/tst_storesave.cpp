@@ -214,6 +214,12 @@ void TestStoreSave::killedWhileWriting()
                                      QString::fromUtf8(toString(onDisk[1])),
                                      QString::fromUtf8(toString(onDisk[2])))));
         (onDisk == Long ? oldSeen : newSeen) += 1;
+        // A killed save leaves its one new file and its lock, and nothing else.
+        for (const QString& left : filesBeside(m_file))
+            QVERIFY2(QStringList({QStringLiteral("zunpo.conf"), QStringLiteral("zunpo.conf.new"),
+                                  QStringLiteral("zunpo.conf.lock")})
+                         .contains(left),
+                     qPrintable(left));
     }
     qInfo("old table %d times, new table %d times", oldSeen, newSeen);
     // A lock left by a killed writer does not keep the game from storing, and
