@@ -410,23 +410,15 @@ bool plain(QByteArrayView raw)
     });
 }
 
-// The name a header line "[name]" gives its section, as Qt names it: trimmed,
-// unescaped, and empty for [General]. Plain names are compared as bytes, since
-// a file may hold many headers.
+// The name a header line "[name]" gives its section, as Qt names it: trimmed
+// and unescaped. Plain names are compared as bytes, since a file may hold many
+// headers. ([General] and "[%general]" are never a name the game asks about.)
 struct Header {
     QByteArrayView raw;
     bool isPlain;
     bool is(const QByteArray& name) const
     {
         return isPlain ? raw == name : unescapedKey(raw) == QString::fromUtf8(name);
-    }
-    QString name() const
-    {
-        if (raw.compare("general", Qt::CaseInsensitive) == 0)
-            return {};
-        if (raw.compare("%general", Qt::CaseInsensitive) == 0)
-            return QString::fromLatin1(raw.sliced(1));
-        return unescapedKey(raw);
     }
 };
 
@@ -470,7 +462,7 @@ Scan scan(QByteArrayView file, const QString& section, const QStringList& keys)
                 result.insertAt = bom + line.start + line.length;
                 result.afterHeader = line.endsOnEscapedCr ? QByteArray(" ") : QByteArray();
             } else if (!header.isPlain || header.raw.startsWith(below)) {
-                const QString name = header.name() + u'/';
+                const QString name = unescapedKey(header.raw) + u'/';
                 if (name.startsWith(QString::fromUtf8(below)) &&
                     (!firstBelow || name < *firstBelow))
                     firstBelow = name;
