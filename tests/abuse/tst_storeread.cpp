@@ -452,7 +452,7 @@ void TestStoreRead::readsAsQtOnRandomFiles()
                                             "a]",
                                             "[setting!]"};
     std::mt19937 random(20240611);
-    for (int round = 0; round < 5000; ++round) {
+    for (int round = 0; round < 20000; ++round) {
         QByteArray file;
         const int count = static_cast<int>(random() % 120);
         for (int i = 0; i < count; ++i)
