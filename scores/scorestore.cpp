@@ -77,13 +77,11 @@ QByteArray homeFolder()
 }
 } // namespace
 
-ScoreStore::ScoreStore(QByteArray filePath)
+ScoreStore::ScoreStore(QByteArray filePath) : m_path(std::move(filePath))
 {
-    const qsizetype slash = filePath.lastIndexOf('/');
-    m_folderPath = slash < 0    ? QByteArray(".")
-                   : slash == 0 ? QByteArray("/")
-                                : filePath.left(slash);
-    m_name = filePath.mid(slash + 1);
+    const qsizetype slash = m_path.lastIndexOf('/');
+    m_folderPath = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : m_path.left(slash);
+    m_name = m_path.mid(slash + 1);
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
@@ -112,7 +110,7 @@ void ScoreStore::say(const QByteArray& what) const
     if (m_said.contains(what))
         return;
     m_said.append(what);
-    const QByteArray line = "zunpo: " + printable(m_folderPath + '/' + m_name) + ' ' + what + '\n';
+    const QByteArray line = "zunpo: " + printable(m_path) + ' ' + what + '\n';
     std::fputs(line.constData(), stderr);
 }
 

@@ -67,6 +67,7 @@ private:
     int folder(bool make) const;
     void say(const QByteArray& what) const;
 
+    QByteArray m_path;
     QByteArray m_folderPath;
     QByteArray m_name;
     mutable storefile::Fd m_folder;

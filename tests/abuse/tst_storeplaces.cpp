@@ -632,19 +632,22 @@ void TestStorePlaces::rootKeepsThePlayersFile()
 
 void TestStorePlaces::rootLeavesThePlayersFolderAlone_data()
 {
-    QTest::addColumn<bool>("stored"); // whether the player has a score file yet
-    QTest::newRow("the player's table") << true;
-    QTest::newRow("no file yet") << false;
+    QTest::addColumn<QString>("has"); // what the player's folder holds
+    QTest::newRow("the player's table") << "table";
+    QTest::newRow("no file yet") << "nothing";
+    QTest::newRow("no store folder yet, in the player's") << "no folder";
 }
 
 void TestStorePlaces::rootLeavesThePlayersFolderAlone()
 {
-    QFETCH(bool, stored);
+    QFETCH(QString, has);
     const passwd* player = nobody();
     if (!player)
         QSKIP("a game run as root on another user's folder takes root");
     const QString folder = QFileInfo(m_file).absolutePath();
-    if (stored) {
+    const QString file =
+        has == QLatin1String("no folder") ? folder + QStringLiteral("/zunpo/zunpo.conf") : m_file;
+    if (has == QLatin1String("table")) {
         QVERIFY(ScoreStore(QFile::encodeName(m_file)).write(storeTable(Old)));
         QCOMPARE(::chown(QFile::encodeName(m_file).constData(), player->pw_uid, player->pw_gid), 0);
     }
@@ -652,8 +655,8 @@ void TestStorePlaces::rootLeavesThePlayersFolderAlone()
     const QByteArray before = readBytes(m_file);
 
     // Run as root with the player's HOME: the table shows, nothing is saved.
-    ScoreStore store(QFile::encodeName(m_file));
-    const Table holds = stored ? Old : Nothing;
+    ScoreStore store(QFile::encodeName(file));
+    const Table holds = has == QLatin1String("table") ? Old : Nothing;
     QCOMPARE(tableOf(store.read()), holds);
     const SaveResult saved = store.insert(QStringLiteral("Root"), 99);
     QVERIFY(!saved.written);
@@ -661,7 +664,8 @@ void TestStorePlaces::rootLeavesThePlayersFolderAlone()
     QCOMPARE(readBytes(m_file), before);
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
                                     QDir::NoDotAndDotDot),
-             stored ? QStringList{QStringLiteral("zunpo.conf")} : QStringList());
+             has == QLatin1String("table") ? QStringList{QStringLiteral("zunpo.conf")}
+                                           : QStringList());
 }
 
 void TestStorePlaces::folderExchangedForALink_data()
