@@ -2,7 +2,7 @@
 
 namespace zunpo {
 
-Zunpo::Zunpo(Sounds& sounds, ProgramEnd& end, const QString& scoreFile)
+Zunpo::Zunpo(Sounds& sounds, ProgramEnd& end, const QByteArray& scoreFile)
     : m_store(scoreFile), m_highScores(m_state, m_store, sounds, end),
       m_handOff(m_state, m_highScores, sounds, end), m_about(sounds, end),
       m_game(m_state, m_random, sounds), m_control(m_state, m_game, m_random, sounds, end)

@@ -21,7 +21,7 @@ class Sounds;
 // reading the score table); show mainform() to begin.
 class Zunpo {
 public:
-    Zunpo(Sounds& sounds, ProgramEnd& end, const QString& scoreFile);
+    Zunpo(Sounds& sounds, ProgramEnd& end, const QByteArray& scoreFile);
 
     GameState& state() { return m_state; }
     SeededRandom& random() { return m_random; }

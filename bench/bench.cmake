@@ -38,7 +38,7 @@ if(ZUNPO_XTST_LIBRARY AND ZUNPO_X11_LIBRARY AND ZUNPO_XTEST_INCLUDE)
     add_dependencies(zunpo_bench_click zunpo_sounds)
 endif()
 
-# The score store's read and save on the plain table, a 100 MB file and one
-# beyond the limit, beside plain file calls on the same bytes.
+# The score store's read and save on the plain table and a file of nearly 1 MiB,
+# beside plain file calls on the same bytes.
 add_executable(zunpo_bench_store bench/store.cpp bench/benchclock.h)
 target_link_libraries(zunpo_bench_store PRIVATE zunpo_scores)

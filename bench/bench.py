@@ -497,25 +497,22 @@ def report_start_pause(b):
 
 def report_store(b):
     """The score store's read (start-up, HIGH SCORE) and save, beside plain file calls
-    on the same bytes in the same run. The ratio says what the store adds to the
-    disk's own cost; the game's bounds (read 100 ms, save 1 s) are judged as they
-    stand, since a player waits for them whatever the disk does."""
+    on the same bytes in the same run: the plain table and a file of nearly 1 MiB,
+    the most the store takes. The ratios say what the store adds to the disk's own
+    cost: a read within 3x a plain read, a save within 3x a plain write with fsync."""
     say("Score store: read and save, medians, beside plain read and write+fsync of the same bytes")
     f = run([b.program("zunpo_bench_store")], b.offscreen, 600)
     if "errors" in f:
         b.failed("store", "; ".join(f["errors"]))
         return
-    for name, text in (("plain", "plain table"), ("100mb_junk", "100 MB, junk section"),
-                       ("100mb_keys", "100 MB, a million keys"), ("beyond_limit", "beyond 100 MB")):
+    for name, text in (("plain", "plain table"), ("1mib", "nearly 1 MiB")):
         r, s = f["store_read_%s_ms" % name]["median"], f["store_save_%s_ms" % name]["median"]
-        say("  %-24s read %8.2f ms (%.2fx plain %.2f ms), save %8.2f ms (%.2fx plain %.2f ms)" % (
-            text, r, f["store_read_%s_ratio" % name], f["plain_read_%s_ms" % name]["median"],
-            s, f["store_save_%s_ratio" % name], f["plain_write_%s_ms" % name]["median"]))
-        b.judge("store read " + name, r < 100, "%s: read under 100 ms" % text)
-        b.judge("store save " + name, s < 1000, "%s: save under 1 s" % text)
-    growth = f["store_100mb_peak_rss_growth_mb"]
-    say("  peak memory growth over the 100 MB runs: %.1f MB" % growth)
-    b.judge("store memory", growth <= 110, "no more than one copy of the file (110 MB)")
+        rr, sr = f["store_read_%s_ratio" % name], f["store_save_%s_ratio" % name]
+        say("  %-14s read %8.3f ms (%.2fx plain %.3f ms), save %8.3f ms (%.2fx plain %.3f ms)" % (
+            text, r, rr, f["plain_read_%s_ms" % name]["median"],
+            s, sr, f["plain_write_%s_ms" % name]["median"]))
+        b.judge("store read " + name, rr <= 3, "%s: read within 3x a plain read" % text)
+        b.judge("store save " + name, sr <= 3, "%s: save within 3x a plain write with fsync" % text)
     held = f["store_save_lock_held_ms"]["worst"]
     say("  save while another copy holds the lock: %.0f ms" % held)
     b.judge("store lock", held <= 2000, "gives up within 2 s")

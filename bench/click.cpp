@@ -12,6 +12,7 @@
 
 // Qt
 #include <QApplication>
+#include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -67,7 +68,7 @@ int main(int argc, char* argv[])
     QTemporaryDir dir;
     const auto sound = makeDesktopSound(soundDir);
     ProgramEnd end;
-    Zunpo game(*sound, end, dir.filePath(QStringLiteral("zunpo.conf")));
+    Zunpo game(*sound, end, QFile::encodeName(dir.filePath(QStringLiteral("zunpo.conf"))));
     GameControl& control = game.control();
     control.setHandOff([] {});
     MainForm& window = game.mainform();

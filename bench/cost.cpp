@@ -13,6 +13,7 @@
 
 // Qt
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
@@ -60,7 +61,7 @@ int main(int argc, char* argv[])
     ClipPlayer player(std::make_unique<QuietSink>(), nullptr);
     FileSounds sound(player, soundDir);
     ProgramEnd end;
-    Zunpo game(sound, end, dir.filePath(QStringLiteral("zunpo.conf")));
+    Zunpo game(sound, end, QFile::encodeName(dir.filePath(QStringLiteral("zunpo.conf"))));
     GameControl& control = game.control();
     MainForm& window = game.mainform();
     window.show();

@@ -13,6 +13,7 @@
 
 // Qt
 #include <QApplication>
+#include <QFile>
 #include <QPushButton>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
@@ -90,7 +91,7 @@ int main(int argc, char* argv[])
     QTemporaryDir dir;
     const auto sound = makeDesktopSound(soundDir);
     ProgramEnd end;
-    Zunpo game(*sound, end, dir.filePath(QStringLiteral("zunpo.conf")));
+    Zunpo game(*sound, end, QFile::encodeName(dir.filePath(QStringLiteral("zunpo.conf"))));
     GameControl& control = game.control();
     control.setHandOff([] {}); // no name entry at the end: nobody is there to type
 

@@ -1,5 +1,5 @@
 // The score store's read (start-up, HIGH SCORE) and save (the end of a game) on
-// the plain table, on a 100 MB file and on one beyond the limit, each beside
+// the plain table and on a file of nearly 1 MiB, the most it takes, each beside
 // reading and writing the same bytes with plain file calls in the same run; and
 // the save's wait on a lock that another copy holds, and the read of a FIFO.
 // Run as: zunpo_bench_store [folder for the files, default a temporary one]
@@ -18,25 +18,17 @@
 // system
 #include <fcntl.h>
 #include <functional>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using namespace zunpo;
 
 namespace {
-constexpr qint64 Limit = 100 * 1024 * 1024;
+constexpr qint64 Limit = 1024 * 1024;
 
 double msSince(std::int64_t start)
 {
     return static_cast<double>(bench::nowNs() - start) / 1e6;
-}
-
-double peakRssMb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
 void writeFile(const QString& path, const QByteArray& head, const QByteArray& filler, qint64 size)
@@ -112,7 +104,7 @@ double median(std::vector<double> values)
 // Read and save of one file, and the ratios to the plain calls.
 void measure(const char* name, const QString& path, int runs)
 {
-    ScoreStore store(path);
+    ScoreStore store(QFile::encodeName(path));
     const std::vector<double> reads = times(runs, [&] {
         const std::int64_t start = bench::nowNs();
         store.read();
@@ -150,30 +142,18 @@ int main(int argc, char* argv[])
     writeFile(plain, table, QByteArray(), table.size());
     measure("plain", plain, 200);
 
-    // Nearly 100 MB, room left for the new entry: a junk section after the table,
-    // and a million keys in the game's own section.
-    const QString junk = folder + QStringLiteral("/junk.conf");
-    writeFile(junk, table + "[junk]\n", "k=vvvvvvvvvvvvvvvvvvvvvvvvvvvvvv \"q\" \\\\\n",
+    // Nearly 1 MiB, room left for the new entry: a junk section after the table.
+    const QString big = folder + QStringLiteral("/big.conf");
+    writeFile(big, table + "[junk]\n", "k=vvvvvvvvvvvvvvvvvvvvvvvvvvvvvv \"q\" \\\\\n",
               Limit - 4096);
-    const double rssBefore = peakRssMb();
-    measure("100mb_junk", junk, 7);
-    bench::printValue("store_100mb_peak_rss_growth_mb", peakRssMb() - rssBefore);
-    QFile::remove(junk);
-    const QString keys = folder + QStringLiteral("/keys.conf");
-    writeFile(keys, table, "pname2=Many\npscore2=8\nkey=value\n", Limit - 4096);
-    measure("100mb_keys", keys, 7);
-    QFile::remove(keys);
-
-    const QString beyond = folder + QStringLiteral("/beyond.conf");
-    writeFile(beyond, table + "[junk]\n", "k=v\n", Limit + 1);
-    measure("beyond_limit", beyond, 7);
-    QFile::remove(beyond);
+    measure("1mib", big, 50);
+    QFile::remove(big);
 
     // A save while another copy holds the lock: given up after a bounded wait.
     {
         QLockFile held(plain + QStringLiteral(".lock"));
         held.tryLock(0);
-        ScoreStore store(plain);
+        ScoreStore store(QFile::encodeName(plain));
         bench::printSpread("store_save_lock_held_ms", times(3, [&] {
                                const std::int64_t start = bench::nowNs();
                                store.insert(QStringLiteral("Bench"), 32767);
@@ -183,7 +163,7 @@ int main(int argc, char* argv[])
     // A FIFO as the score file: read as an empty table at once.
     const QString fifo = folder + QStringLiteral("/fifo.conf");
     ::mkfifo(QFile::encodeName(fifo).constData(), 0644);
-    ScoreStore fifoStore(fifo);
+    ScoreStore fifoStore(QFile::encodeName(fifo));
     bench::printSpread("store_read_fifo_ms", times(50, [&] {
                            const std::int64_t start = bench::nowNs();
                            fifoStore.read();

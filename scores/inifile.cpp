@@ -1,297 +1,135 @@
 #include "scores/inifile.h"
 
 // Zunpo
-#include "scores/inilines.h"
-
-// Qt
-#include <QStringDecoder>
+#include "scores/inivalue.h"
 
 // system
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <limits>
-#include <string_view>
 
 namespace zunpo::inifile {
 
-using namespace detail;
-
 namespace {
+// Qt's classes of bytes in an INI file: blanks, and the bytes a line turns on.
+enum : unsigned char { Space = 1, Special = 2 };
+constexpr std::array<unsigned char, 256> Traits = [] {
+    std::array<unsigned char, 256> t{};
+    t['\t'] = Space;
+    t[' '] = Space;
+    t['\n'] = Space | Special;
+    t['\r'] = Space | Special;
+    t['"'] = Special;
+    t[';'] = Special;
+    t['='] = Special;
+    t['\\'] = Special;
+    return t;
+}();
 
-int hexValue(char c)
+bool isSpace(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    return Traits[static_cast<unsigned char>(c)] & Space;
 }
 
-// Qt's reading of a value: escapes, quotes, and bare commas that make it a list.
-bool unescapedValue(QByteArrayView str, QString& text, QStringList& list)
-{
-    static const char escapeCodes[][2] = {{'a', '\a'}, {'b', '\b'},  {'f', '\f'}, {'n', '\n'},
-                                          {'r', '\r'}, {'t', '\t'},  {'v', '\v'}, {'"', '"'},
-                                          {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
-    const auto chopTrailingSpaces = [](QString& s, qsizetype limit) {
-        qsizetype n = s.size() - 1;
-        while (n >= limit && (s.at(n) == u' ' || s.at(n) == u'\t'))
-            s.truncate(n--);
-    };
-    bool isList = false;
-    bool inQuotes = false;
-    bool currentQuoted = false;
-    char16_t escapeValue = 0;
-    qsizetype i = 0;
-    char ch = 0;
-    QStringDecoder fromUtf8(QStringDecoder::Utf8);
-    qsizetype chopLimit = 0;
+struct RawLine {
+    qsizetype start = 0;
+    qsizetype length = 0;
+    qsizetype equals = -1;
+    bool endsOnEscapedCr = false; // a '\n' right after it would be taken into the escape
+};
 
-skipSpaces:
-    while (i < str.size() && ((ch = str.at(i)) == ' ' || ch == '\t'))
-        ++i;
-normal:
-    chopLimit = text.size();
-    while (i < str.size()) {
-        switch (str.at(i)) {
-        case '\\':
-            ++i;
-            if (i >= str.size())
-                goto end;
-            ch = str.at(i++);
-            for (const auto& code : escapeCodes) {
-                if (ch == code[0]) {
-                    text += QLatin1Char(code[1]);
-                    goto normal;
-                }
-            }
-            if (ch == 'x') {
-                escapeValue = 0;
-                if (i >= str.size())
-                    goto end;
-                if (hexValue(str.at(i)) != -1)
-                    goto hexEscape;
-            } else if (ch >= '0' && ch <= '7') {
-                escapeValue = static_cast<char16_t>(ch - '0');
-                goto octEscape;
+// Cuts the file into lines as Qt's settings do: a quoted stretch and a
+// backslash carry a line over its end, a ';' at the start of a line makes it a
+// comment and one later on ends it.
+class LineReader {
+public:
+    explicit LineReader(QByteArrayView data) : m_data(data.data()), m_size(data.size()) {}
+
+    bool next(RawLine& line)
+    {
+        const char* d = m_data;
+        const qsizetype n = m_size;
+        const qsizetype entry = m_pos;
+        bool inQuotes = false;
+        bool loneBackslash = false;
+        qsizetype escapeEnd = -1;
+        line.equals = -1;
+        qsizetype start = m_pos;
+        while (start < n && isSpace(d[start]))
+            ++start;
+        qsizetype i = start;
+        while (i < n) {
+            const char ch = d[i++];
+            if (!(Traits[static_cast<unsigned char>(ch)] & Special))
+                continue;
+            if (ch == '=') {
+                if (!inQuotes && line.equals == -1)
+                    line.equals = i - 1;
             } else if (ch == '\n' || ch == '\r') {
-                if (i < str.size()) {
-                    const char ch2 = str.at(i);
-                    if ((ch2 == '\n' || ch2 == '\r') && ch2 != ch)
-                        ++i;
-                }
-            }
-            // any other escaped character is dropped
-            chopLimit = text.size();
-            break;
-        case '"':
-            ++i;
-            currentQuoted = true;
-            inQuotes = !inQuotes;
-            if (!inQuotes)
-                goto skipSpaces;
-            break;
-        case ',':
-            if (!inQuotes) {
-                if (!currentQuoted)
-                    chopTrailingSpaces(text, chopLimit);
-                if (!isList) {
-                    isList = true;
-                    list.clear();
-                }
-                list.append(text);
-                text.clear();
-                currentQuoted = false;
-                ++i;
-                goto skipSpaces;
-            }
-            Q_FALLTHROUGH();
-        default: {
-            qsizetype j = i + 1;
-            while (j < str.size()) {
-                ch = str.at(j);
-                if (ch == '\\' || ch == '"' || ch == ',')
+                if (i == start + 1) {
+                    ++start;
+                } else if (!inQuotes) {
+                    --i;
                     break;
-                ++j;
-            }
-            text += fromUtf8(str.sliced(i, j - i));
-            i = j;
-        }
-        }
-    }
-    if (!currentQuoted)
-        chopTrailingSpaces(text, chopLimit);
-    goto end;
-
-hexEscape:
-    if (i >= str.size()) {
-        text += QChar(escapeValue);
-        goto end;
-    }
-    if (const int h = hexValue(str.at(i)); h != -1) {
-        escapeValue = static_cast<char16_t>((escapeValue << 4) + h);
-        ++i;
-        goto hexEscape;
-    }
-    text += QChar(escapeValue);
-    goto normal;
-
-octEscape:
-    if (i >= str.size()) {
-        text += QChar(escapeValue);
-        goto end;
-    }
-    if (str.at(i) >= '0' && str.at(i) <= '7') {
-        escapeValue = static_cast<char16_t>((escapeValue << 3) + (str.at(i) - '0'));
-        ++i;
-        goto octEscape;
-    }
-    text += QChar(escapeValue);
-    goto normal;
-
-end:
-    if (isList)
-        list.append(text);
-    return isList;
-}
-
-// A string as Qt stores it: "@String(...)" around one with a NUL, "@@" for one
-// that starts with '@'. Typed values have no text: nullopt.
-std::optional<QString> asText(const QString& s)
-{
-    if (!s.startsWith(u'@'))
-        return s;
-    if (s.endsWith(u')')) {
-        if (s.startsWith(QLatin1StringView("@ByteArray(")))
-            return s.sliced(11).chopped(1);
-        if (s.startsWith(QLatin1StringView("@String(")))
-            return s.sliced(8).chopped(1);
-        for (const char* typed : {"@Variant(", "@DateTime(", "@Rect(", "@Size(", "@Point("})
-            if (s.startsWith(QLatin1StringView(typed)))
-                return std::nullopt;
-        if (s == QLatin1StringView("@Invalid()"))
-            return std::nullopt;
-    }
-    if (s.startsWith(QLatin1StringView("@@")))
-        return s.sliced(1);
-    return s;
-}
-
-// Qt's writing of a string value.
-void appendEscaped(const QString& value, QByteArray& result)
-{
-    QString str = value;
-    if (str.contains(QChar(0)))
-        str = QStringLiteral("@String(") + str + u')';
-    else if (str.startsWith(u'@'))
-        str.prepend(u'@');
-
-    bool needsQuotes = false;
-    bool escapeNextIfDigit = false;
-    const qsizetype startPos = result.size();
-    QStringEncoder toUtf8(QStringEncoder::Utf8);
-    for (const QChar qch : std::as_const(str)) {
-        const char16_t ch = qch.unicode();
-        if (ch == ';' || ch == ',' || ch == '=')
-            needsQuotes = true;
-        if (escapeNextIfDigit && ch < 0x80 && hexValue(static_cast<char>(ch)) != -1) {
-            result += "\\x" + QByteArray::number(ch, 16);
-            continue;
-        }
-        escapeNextIfDigit = false;
-        switch (ch) {
-        case '\0':
-            result += "\\0";
-            escapeNextIfDigit = true;
-            break;
-        case '\a':
-            result += "\\a";
-            break;
-        case '\b':
-            result += "\\b";
-            break;
-        case '\f':
-            result += "\\f";
-            break;
-        case '\n':
-            result += "\\n";
-            break;
-        case '\r':
-            result += "\\r";
-            break;
-        case '\t':
-            result += "\\t";
-            break;
-        case '\v':
-            result += "\\v";
-            break;
-        case '"':
-        case '\\':
-            result += '\\';
-            result += static_cast<char>(ch);
-            break;
-        default:
-            if (ch <= 0x1F) {
-                result += "\\x" + QByteArray::number(ch, 16);
-                escapeNextIfDigit = true;
-            } else if (ch < 0x80) {
-                result += static_cast<char>(ch);
-            } else {
-                result += toUtf8(QStringView(&qch, 1));
+                }
+            } else if (ch == '\\') {
+                if (i < n) {
+                    const char escaped = d[i++];
+                    if (i < n) {
+                        const char ch2 = d[i];
+                        if ((escaped == '\n' && ch2 == '\r') || (escaped == '\r' && ch2 == '\n'))
+                            ++i;
+                    }
+                    escapeEnd = i;
+                } else {
+                    loneBackslash = true;
+                }
+            } else if (ch == '"') {
+                inQuotes = !inQuotes;
+            } else { // ';'
+                if (i == start + 1) {
+                    while (i < n && d[i] != '\n' && d[i] != '\r')
+                        ++i;
+                    while (i < n && isSpace(d[i]))
+                        ++i;
+                    start = i;
+                } else if (!inQuotes) {
+                    --i;
+                    break;
+                }
             }
         }
+        line.endsOnEscapedCr = i > 0 && escapeEnd == i && d[i - 1] == '\r';
+        if (i == n && entry < n) {
+            // How the file ends, for whatever is added after it.
+            const char last = d[n - 1];
+            m_tail.clear();
+            if (loneBackslash || line.endsOnEscapedCr)
+                m_tail += ' '; // taken by the backslash, or kept from pairing with the CR
+            if (inQuotes)
+                m_tail += '"';
+            if (inQuotes || loneBackslash || escapeEnd == n || (last != '\n' && last != '\r'))
+                m_tail += '\n';
+        }
+        m_pos = i;
+        line.start = start;
+        line.length = i - start;
+        return line.length > 0;
     }
-    if (needsQuotes || (startPos < result.size() &&
-                        (result.at(startPos) == ' ' || result.at(result.size() - 1) == ' '))) {
-        result.insert(startPos, '"');
-        result += '"';
-    }
-}
 
-} // namespace
+    QByteArray tail() const { return m_tail; }
 
-namespace detail {
+private:
+    const char* m_data;
+    qsizetype m_size;
+    qsizetype m_pos = 0;
+    QByteArray m_tail;
+};
 
 // A key or section name as Qt spells it out: "%XX" and "%UXXXX" escapes, a
 // backslash for a slash.
-qsizetype decodePlainEscapes(QByteArrayView raw, char16_t (&out)[64])
-{
-    qsizetype size = 0;
-    for (qsizetype i = 0; i < raw.size(); ++size) {
-        const char c = raw[i];
-        if (size == 64 || static_cast<unsigned char>(c) >= 0x80)
-            return -1;
-        if (c != '%' || i == raw.size() - 1) {
-            out[size] = c == '\\' ? u'/' : char16_t(c);
-            ++i;
-            continue;
-        }
-        const bool wide = raw[i + 1] == 'U';
-        const qsizetype first = i + 1 + (wide ? 1 : 0);
-        const qsizetype digits = wide ? 4 : 2;
-        if (first + digits > raw.size())
-            return -1;
-        unsigned value = 0;
-        for (qsizetype d = first; d < first + digits; ++d) {
-            const int v = hexValue(raw[d]);
-            if (v < 0)
-                return -1;
-            value = value * 16 + static_cast<unsigned>(v);
-        }
-        out[size] = static_cast<char16_t>(value);
-        i = first + digits;
-    }
-    return size;
-}
-
 QString unescapedKey(QByteArrayView key)
 {
-    char16_t plain[64];
-    if (const qsizetype size = decodePlainEscapes(key, plain); size >= 0)
-        return QString(reinterpret_cast<const QChar*>(plain), size);
     const QString decoded = QString::fromUtf8(key);
     const qsizetype size = decoded.size();
     QString result;
@@ -330,178 +168,147 @@ QString unescapedKey(QByteArrayView key)
     return result;
 }
 
-// Whether the raw key names prefix + name, without building a string where
-// the key has no escapes (a file may hold a million keys).
-bool keyIs(QByteArrayView raw, bool escaped, QLatin1StringView prefix, const QString& name)
+bool plain(QByteArrayView raw)
 {
-    if (!escaped) {
-        if (raw.size() != prefix.size() + name.size())
-            return false;
-        for (qsizetype i = 0; i < raw.size(); ++i) {
-            const char c = raw[i] == '\\' ? '/' : raw[i];
-            const QChar want = i < prefix.size() ? QChar(prefix[i]) : name.at(i - prefix.size());
-            if (QChar::fromLatin1(c) != want)
-                return false;
-        }
-        return true;
+    return std::none_of(raw.begin(), raw.end(), [](char c) {
+        return c == '%' || c == '\\' || static_cast<unsigned char>(c) >= 0x80;
+    });
+}
+
+// The name a header line "[name]" gives its section, as Qt names it: trimmed
+// and unescaped. Plain names are compared as bytes, since a file may hold many
+// headers. ([General] and "[%general]" are never a name the game asks about.)
+struct Header {
+    QByteArrayView raw;
+    bool isPlain;
+    bool is(const QByteArray& name) const
+    {
+        return isPlain ? raw == name : unescapedKey(raw) == QString::fromUtf8(name);
     }
-    return unescapedKey(raw) == prefix + name;
-}
+};
 
-// Which section a header line "[name]" opens, as Qt names it. A file may hold
-// millions of headers, so the common ones are told apart without a string.
-Where whereOf(QByteArrayView text, const QByteArray& sectionBytes, const QString& section)
+Header headerOf(QByteArrayView text)
 {
-    const char* d = text.data();
-    qsizetype close = 1;
-    bool escaped = false;
-    for (; close < text.size() && d[close] != ']'; ++close)
-        escaped = escaped || d[close] == '%';
-    // Trimmed of the blanks Qt trims.
-    qsizetype from = 1;
-    qsizetype to = close;
-    const auto blank = [d](qsizetype i) { return d[i] == ' ' || (d[i] >= '\t' && d[i] <= '\r'); };
-    while (from < to && blank(from))
-        ++from;
-    while (to > from && blank(to - 1))
-        --to;
-    const QByteArrayView name(d + from, to - from);
-    const auto isAscii = [&name](std::string_view lower) {
-        if (name.size() != static_cast<qsizetype>(lower.size()))
-            return false;
-        for (qsizetype i = 0; i < name.size(); ++i)
-            if ((name[i] >= 'A' && name[i] <= 'Z' ? name[i] - 'A' + 'a' : name[i]) !=
-                lower[size_t(i)])
-                return false;
-        return true;
-    };
-    if (isAscii("general"))
-        return Where::General;
-    if (isAscii("%general"))
-        return Where::Other;
-    if (!escaped)
-        return name.size() == sectionBytes.size() &&
-                       std::equal(name.begin(), name.end(), sectionBytes.begin())
-                   ? Where::Ours
-                   : Where::Other;
-    return unescapedKey(name) == section ? Where::Ours : Where::Other;
+    const qsizetype close = text.indexOf(']');
+    const QByteArrayView raw = text.sliced(1, (close < 0 ? text.size() : close) - 1).trimmed();
+    return {raw, plain(raw)};
 }
 
-} // namespace detail
+} // namespace
 
-Scan scanCarefully(QByteArrayView file, const QString& section, const QStringList& keys)
+Scan scan(QByteArrayView file, const QString& section, const QStringList& keys)
 {
     Scan result;
-    result.inSection.resize(static_cast<size_t>(keys.size()));
-    result.outside.resize(static_cast<size_t>(keys.size()));
+    result.lines.resize(static_cast<size_t>(keys.size()));
     const qsizetype bom = file.startsWith("\xef\xbb\xbf") ? 3 : 0;
     const QByteArrayView data = file.sliced(bom);
-    const QByteArray sectionBytes = section.toUtf8();
-    const QByteArray prefix = sectionBytes + '/';
-    const QLatin1StringView prefixView(prefix); // the game's names are ASCII
-
+    const QByteArray ours = section.toUtf8();
+    const QByteArray below = ours + '/';
+    std::vector<QByteArray> keyBytes;
     qsizetype shortest = std::numeric_limits<qsizetype>::max();
     qsizetype longest = 0;
     for (const QString& key : keys) {
+        keyBytes.push_back(key.toUtf8());
         shortest = qMin(shortest, key.size());
         longest = qMax(longest, key.size());
     }
-    Where where = Where::General;
+    // Qt files a section under "name/"; the least of the sections "section/..." stops
+    // Qt from reading ours for every key that sorts after it.
+    std::optional<QString> firstBelow;
+    bool inOurs = false;
     LineReader reader(data);
     RawLine line;
     while (reader.next(line)) {
         const QByteArrayView text = data.sliced(line.start, line.length);
         if (text.front() == '[') {
-            where = whereOf(text, sectionBytes, section);
-            if (where == Where::Ours)
+            const Header header = headerOf(text);
+            inOurs = header.is(ours);
+            if (inOurs) {
                 result.insertAt = bom + line.start + line.length;
+                result.afterHeader = line.endsOnEscapedCr ? QByteArray(" ") : QByteArray();
+            } else if (!header.isPlain || header.raw.startsWith(below)) {
+                const QString name = unescapedKey(header.raw) + u'/';
+                if (name.startsWith(QString::fromUtf8(below)) &&
+                    (!firstBelow || name < *firstBelow))
+                    firstBelow = name;
+            }
             continue;
         }
-        if (where == Where::Other || line.equals < 0)
+        if (!inOurs || line.equals < 0)
             continue;
         const QByteArrayView key = data.sliced(line.start, line.equals - line.start).trimmed();
-        const QLatin1StringView keyPrefix = where == Where::Ours ? QLatin1StringView() : prefixView;
+        const bool isPlain = plain(key);
         // Most keys of a big file are too short or too long to be one of ours.
-        const qsizetype bare = key.size() - keyPrefix.size();
-        const bool escaped = std::find(key.begin(), key.end(), '%') != key.end();
-        if (!escaped && (bare < shortest || bare > longest))
+        if (isPlain && (key.size() < shortest || key.size() > longest))
             continue;
+        const QString name = isPlain ? QString() : unescapedKey(key);
         for (qsizetype k = 0; k < keys.size(); ++k) {
-            const bool match = keyIs(key, escaped, keyPrefix, keys[k]);
-            if (!match)
+            if (isPlain ? key != keyBytes[static_cast<size_t>(k)] : name != keys[k])
                 continue;
-            auto& lines = where == Where::Ours ? result.inSection : result.outside;
-            lines[static_cast<size_t>(k)] = {bom + line.start, bom + line.start + line.length,
-                                             bom + line.equals + 1};
+            result.lines[static_cast<size_t>(k)] = {
+                bom + line.start, bom + line.start + line.length, bom + line.equals + 1};
             break;
         }
     }
     result.tail = reader.tail();
+    if (firstBelow) {
+        result.seenFrom = keys.size();
+        for (qsizetype k = 0; k < keys.size() && result.seenFrom == keys.size(); ++k)
+            if (QString::fromUtf8(below) + keys[k] < *firstBelow)
+                result.seenFrom = k;
+    }
     return result;
 }
 
 std::optional<QString> value(QByteArrayView file, const Scan& scan, qsizetype key)
 {
-    const size_t k = static_cast<size_t>(key);
-    const Line& line = scan.inSection[k].found() ? scan.inSection[k] : scan.outside[k];
-    if (!line.found())
+    const Line& line = scan.lines[static_cast<size_t>(key)];
+    if (key < scan.seenFrom || !line.found())
         return std::nullopt;
-    QString text;
-    QStringList list;
-    if (!unescapedValue(file.sliced(line.value, line.end - line.value), text, list))
-        return asText(text);
-    for (QString& item : list)
-        item = asText(item).value_or(item);
-    return list.join(QStringLiteral(", "));
+    return inivalue::read(file.sliced(line.value, line.end - line.value));
 }
 
-QByteArray keyLine(const QString& key, const QString& value)
+QByteArray edited(QByteArrayView file, const Scan& scan, const QString& section,
+                  const QStringList& keys, const std::vector<std::optional<QString>>& values)
 {
-    QByteArray line = key.toUtf8() + '=';
-    appendEscaped(value, line);
-    return line;
-}
-
-std::vector<Edit> edits(const Scan& scan, qsizetype fileSize, const QString& section,
-                        const QStringList& keys, const std::vector<std::optional<QString>>& values)
-{
-    std::vector<Edit> result;
+    struct Edit {
+        qsizetype from;
+        qsizetype to;
+        QByteArray text;
+    };
+    std::vector<Edit> edits;
     QByteArray added;
     bool lastLineReplaced = false;
     for (qsizetype k = 0; k < keys.size(); ++k) {
         const auto& value = values[static_cast<size_t>(k)];
         if (!value)
             continue;
-        const Line& line = scan.inSection[static_cast<size_t>(k)];
-        const QByteArray text = keyLine(keys[k], *value);
+        const Line& line = scan.lines[static_cast<size_t>(k)];
+        QByteArray text = keys[k].toUtf8() + '=';
+        inivalue::append(*value, text);
         if (line.found()) {
-            result.push_back({line.start, line.end, text});
-            lastLineReplaced = lastLineReplaced || line.end == fileSize;
+            edits.push_back({line.start, line.end, text});
+            lastLineReplaced = lastLineReplaced || line.end == file.size();
         } else {
             added += text + '\n';
         }
     }
     if (!added.isEmpty()) {
+        const qsizetype size = file.size();
         const QByteArray tail = lastLineReplaced ? QByteArray("\n") : scan.tail;
-        if (scan.insertAt >= 0 && scan.insertAt < fileSize) {
+        if (scan.insertAt >= 0 && scan.insertAt < size) {
             // After the section's header line, which ends at a line end or a ';'.
             added.chop(1);
-            result.push_back({scan.insertAt, scan.insertAt, '\n' + added});
+            edits.push_back({scan.insertAt, scan.insertAt, scan.afterHeader + '\n' + added});
         } else if (scan.insertAt >= 0) {
-            result.push_back({fileSize, fileSize, tail + added});
+            edits.push_back({size, size, tail + added});
         } else {
-            const QByteArray gap = fileSize > 0 ? QByteArray("\n") : QByteArray();
-            result.push_back(
-                {fileSize, fileSize, tail + gap + '[' + section.toUtf8() + "]\n" + added});
+            const QByteArray gap = size > 0 ? QByteArray("\n") : QByteArray();
+            edits.push_back({size, size, tail + gap + '[' + section.toUtf8() + "]\n" + added});
         }
     }
-    std::sort(result.begin(), result.end(),
+    std::sort(edits.begin(), edits.end(),
               [](const Edit& a, const Edit& b) { return a.from < b.from; });
-    return result;
-}
-
-QByteArray applied(QByteArrayView file, const std::vector<Edit>& edits)
-{
     QByteArray out;
     qsizetype at = 0;
     for (const Edit& edit : edits) {

@@ -2,9 +2,8 @@
 add_library(zunpo_scores STATIC
     scores/scorestore.h scores/scorestore.cpp
     scores/inifile.h scores/inifile.cpp
-    scores/inilines.h scores/iniquickscan.cpp
+    scores/inivalue.h scores/inivalue.cpp
     scores/storefile.h scores/storefile.cpp
-    scores/storemap.h scores/storemap.cpp
     scores/storelock.h scores/storelock.cpp
     scores/highform.h scores/highform.cpp
     scores/highscores.h scores/highscores.cpp

@@ -3,16 +3,11 @@
 // Zunpo
 #include "rules/gamestate.h"
 #include "scores/inifile.h"
-#include "scores/storefile.h"
 #include "scores/storelock.h"
-
-// Qt
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 // system
 #include <csignal>
+#include <cstdio>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -25,9 +20,16 @@ using namespace std::chrono_literals;
 constexpr auto LockPatience = 1500ms;
 
 const QString Section = QStringLiteral("setting");
+// In the order Qt's settings were asked for them, which decides what Qt sees.
 const QStringList Keys = {QStringLiteral("pname1"), QStringLiteral("pscore1"),
                           QStringLiteral("pname2"), QStringLiteral("pscore2"),
                           QStringLiteral("pname3"), QStringLiteral("pscore3")};
+
+std::function<void()>& beforeWrite()
+{
+    static std::function<void()> hook;
+    return hook;
+}
 
 qsizetype nameKey(int rank)
 {
@@ -50,50 +52,92 @@ ScoreTable tableIn(QByteArrayView file, const inifile::Scan& scan)
     return table;
 }
 
-ScoreTable tableOf(const storefile::Contents& contents)
+// A path as one line of plain text: every byte that is not printable ASCII as \xNN.
+QByteArray printable(const QByteArray& path)
 {
-    if (contents.outcome != storefile::Outcome::Read)
-        return freshTable();
-    return tableIn(contents.bytes(), inifile::scan(contents.bytes(), Section, Keys));
+    QByteArray out;
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte >= 0x7f || c == '\\')
+            out += "\\x" + QByteArray::number(byte, 16).rightJustified(2, '0');
+        else
+            out += c;
+    }
+    return out;
 }
 
-QString homeFolder()
+QByteArray homeFolder()
 {
-    const QString home = qEnvironmentVariable("HOME");
+    const QByteArray home = qgetenv("HOME");
     if (!home.isEmpty())
         return home;
     if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir)
-        return QFile::decodeName(user->pw_dir);
-    return QDir::rootPath();
+        return user->pw_dir;
+    return "/";
 }
 } // namespace
 
-ScoreStore::ScoreStore(QString filePath) : m_filePath(std::move(filePath))
+ScoreStore::ScoreStore(QByteArray filePath) : m_path(std::move(filePath))
 {
+    const qsizetype slash = m_path.lastIndexOf('/');
+    m_folderPath = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : m_path.left(slash);
+    m_name = m_path.mid(slash + 1);
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
-QString ScoreStore::userFilePath()
+QByteArray ScoreStore::userFilePath()
 {
     // The XDG base directory rules: a relative path is invalid and ignored.
-    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (!QDir::isAbsolutePath(config))
-        config = homeFolder() + QStringLiteral("/.config");
-    return QDir::cleanPath(config + QStringLiteral("/zunpo/zunpo.conf"));
+    QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    if (!config.startsWith('/')) {
+        config = homeFolder();
+        while (config.endsWith('/'))
+            config.chop(1);
+        config += "/.config";
+    }
+    while (config.size() > 1 && config.endsWith('/'))
+        config.chop(1);
+    return config + "/zunpo/zunpo.conf";
+}
+
+void ScoreStore::setBeforeWrite(std::function<void()> hook)
+{
+    beforeWrite() = std::move(hook);
+}
+
+void ScoreStore::say(const QByteArray& what) const
+{
+    if (m_said.contains(what))
+        return;
+    m_said.append(what);
+    const QByteArray line = "zunpo: " + printable(m_path) + ' ' + what + '\n';
+    std::fputs(line.constData(), stderr);
+}
+
+int ScoreStore::folder(bool make) const
+{
+    struct stat info {};
+    // A folder removed while the game ran is set up again from its path.
+    if (m_folder.isOpen() && ::fstat(m_folder.get(), &info) == 0 && info.st_nlink > 0)
+        return m_folder.get();
+    m_folder = storefile::openFolder(m_folderPath, make);
+    return m_folder.get();
 }
 
 ScoreTable ScoreStore::read() const
 {
-    const QByteArray path = QFile::encodeName(m_filePath);
-    {
-        const storefile::Contents contents = storefile::read(path);
-        ScoreTable table = tableOf(contents);
-        if (!contents.changedMeanwhile())
-            return table;
+    const int at = folder(false);
+    if (at < 0 || m_name.isEmpty())
+        return freshTable();
+    QByteArray why;
+    std::optional<QByteArray> bytes;
+    if (auto target = storefile::target(at, m_name, why))
+        bytes = storefile::read(*target, false, why);
+    if (!bytes) {
+        say("was passed over: it " + why);
+        return freshTable();
     }
-    // Cut or rewritten in place while it was read: read once more as a copy,
-    // which shows whatever the other program has left there by now.
-    return tableOf(storefile::read(path, storefile::Way::Copy));
+    return tableIn(*bytes, inifile::scan(*bytes, Section, Keys));
 }
 
 SaveResult ScoreStore::insert(const QString& name, qint16 count)
@@ -108,27 +152,46 @@ bool ScoreStore::write(const ScoreTable& table)
 
 SaveResult ScoreStore::save(const QString& name, qint16 count, const ScoreTable* whole)
 {
-    const QByteArray path = QFile::encodeName(m_filePath);
-    const auto refused = [&] { return SaveResult{false, read()}; };
+    if (std::optional<SaveResult> saved = saveLocked(name, count, whole))
+        return *saved;
+    // Refused before the file was read: the table is read again once the
+    // lock's descriptor is closed, so that it can be read at all.
+    return {false, read()};
+}
 
-    // Qt's settings made the folder too; a file where it should be stops the save here.
-    if (!QDir().mkpath(QFileInfo(m_filePath).absolutePath()))
-        return refused();
-    const StoreLock lock(path + ".lock", LockPatience);
+std::optional<SaveResult> ScoreStore::saveLocked(const QString& name, qint16 count,
+                                                 const ScoreTable* whole)
+{
+    // A file where the folder should be stops the save here.
+    const int at = folder(true);
+    if (at < 0 || m_name.isEmpty())
+        return std::nullopt;
+    // Run as root, nothing of the player's is touched: a file root made there
+    // would be taken from the player, and the player may move things meanwhile.
+    const auto foreignToRoot = [this](int folder) {
+        struct stat info {};
+        if (::geteuid() != 0 || (::fstat(folder, &info) == 0 && info.st_uid == 0))
+            return false;
+        say("was not saved: its folder belongs to another user, and the game runs as root");
+        return true;
+    };
+    if (foreignToRoot(at))
+        return std::nullopt;
+    const StoreLock lock(at, m_name + ".lock", LockPatience);
     if (!lock.isLocked())
-        return refused();
-    const std::optional<storefile::Target> target = storefile::target(path);
-    if (!target)
-        return refused();
-    const storefile::Contents contents = storefile::readForSave(*target);
-    if (contents.outcome != storefile::Outcome::Read)
-        return refused();
-    const QByteArrayView bytes = contents.bytes();
-    const inifile::Scan scan = inifile::scan(bytes, Section, Keys);
-    const ScoreTable onDisk = tableIn(bytes, scan);
-    // A file that another program is rewriting in place is left to it.
-    if (contents.changedMeanwhile())
-        return refused();
+        return std::nullopt;
+    QByteArray why;
+    std::optional<storefile::Target> target = storefile::target(at, m_name, why);
+    std::optional<QByteArray> bytes;
+    if (target && !foreignToRoot(target->folder))
+        bytes = storefile::read(*target, true, why);
+    if (!bytes) {
+        if (!why.isEmpty())
+            say("was not saved: it " + why);
+        return std::nullopt;
+    }
+    const inifile::Scan scan = inifile::scan(*bytes, Section, Keys);
+    const ScoreTable onDisk = tableIn(*bytes, scan);
 
     // The ranks from the new entry down are written, as they always were.
     ScoreTable table;
@@ -138,7 +201,7 @@ SaveResult ScoreStore::save(const QString& name, qint16 count, const ScoreTable*
     } else {
         const Placement placement = placeResult(onDisk, name, count);
         if (placement.rank == 0)
-            return {false, onDisk};
+            return SaveResult{false, onDisk};
         table = placement.table;
         firstRank = placement.rank;
     }
@@ -147,14 +210,21 @@ SaveResult ScoreStore::save(const QString& name, qint16 count, const ScoreTable*
         values[static_cast<size_t>(nameKey(rank))] = table[rank - 1].name;
         values[static_cast<size_t>(scoreKey(rank))] = QString::number(table[rank - 1].score);
     }
-    const auto edits = inifile::edits(scan, bytes.size(), Section, Keys, values);
-    // A file the next start would not read is not written.
-    qsizetype newSize = bytes.size();
-    for (const inifile::Edit& edit : edits)
-        newSize += edit.text.size() - (edit.to - edit.from);
-    if (newSize > storefile::MaxSize || !storefile::replace(*target, contents, edits))
-        return {false, onDisk};
-    return {true, table};
+    const QByteArray after = inifile::edited(*bytes, scan, Section, Keys, values);
+    // A file the next start would not read, or would read otherwise, is not written.
+    if (after.size() > storefile::MaxSize) {
+        say("was not saved: it would grow beyond 1 MiB");
+        return SaveResult{false, onDisk};
+    }
+    if (tableIn(after, inifile::scan(after, Section, Keys)) != table) {
+        say("was not saved: Qt's settings would not read the new table back from it");
+        return SaveResult{false, onDisk};
+    }
+    if (beforeWrite())
+        beforeWrite()();
+    if (!storefile::replace(*target, after))
+        return SaveResult{false, onDisk};
+    return SaveResult{true, table};
 }
 
 void readScoreTable(const ScoreStore& store, GameState& state)

@@ -2,9 +2,15 @@
 
 // Zunpo
 #include "rules/scoretable.h"
+#include "scores/storefile.h"
 
 // Qt
+#include <QByteArray>
+#include <QByteArrayList>
 #include <QString>
+
+// system
+#include <functional>
 
 namespace zunpo {
 
@@ -19,19 +25,25 @@ struct SaveResult {
 // The per-user store of the score table: one INI file that Qt's settings read
 // and write too, section "setting", keys pname1..3 and pscore1..3, all text.
 // Nothing in that file, or standing where it should be, can make the game wait
-// or fail: what is not a regular file of at most 100 MB reads as a fresh table,
-// and a save that cannot be made safely is not made.
+// or fail: what is not a regular file of at most 1 MiB reads as a fresh table
+// and is never rewritten, and a save that cannot be made safely is not made.
+// What it passes over is said once on standard error.
+//
+// The store's folder is opened once, the first time it is needed, and every
+// later step works from that descriptor, so exchanging the folder for a link
+// meanwhile leads nowhere. Run as root on a folder of another user's, the game
+// never saves.
 //
 // Making a store ignores SIGXFSZ for the whole program, so that a save past a
 // file-size limit fails as on a full disk instead of killing the game.
 class ScoreStore {
 public:
-    // Tests point the store at a file of their own.
-    explicit ScoreStore(QString filePath);
+    // Tests point the store at a file of their own. A path is bytes, as the system has it.
+    explicit ScoreStore(QByteArray filePath);
 
     // $XDG_CONFIG_HOME/zunpo/zunpo.conf; ~/.config/zunpo/zunpo.conf when that
     // is unset, empty or relative.
-    static QString userFilePath();
+    static QByteArray userFilePath();
 
     // The table as the file holds it now; a missing key reads as "NOTHING" or 0.
     ScoreTable read() const;
@@ -45,10 +57,21 @@ public:
     // Puts a whole table on disk under the lock (tests and tools).
     bool write(const ScoreTable& table);
 
+    // Tests: called in each save between reading the file and writing it.
+    static void setBeforeWrite(std::function<void()> hook);
+
 private:
     SaveResult save(const QString& name, qint16 count, const ScoreTable* whole);
+    std::optional<SaveResult> saveLocked(const QString& name, qint16 count,
+                                         const ScoreTable* whole);
+    int folder(bool make) const;
+    void say(const QByteArray& what) const;
 
-    QString m_filePath;
+    QByteArray m_path;
+    QByteArray m_folderPath;
+    QByteArray m_name;
+    mutable storefile::Fd m_folder;
+    mutable QByteArrayList m_said;
 };
 
 struct GameState;

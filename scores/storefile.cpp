@@ -1,35 +1,30 @@
 #include "scores/storefile.h"
 
-// Qt
-#include <QRandomGenerator>
-
 // system
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <fcntl.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 namespace zunpo::storefile {
 
 namespace {
 
-// Nothing read: Missing or Refused, or Read for a file yet to be made.
-Contents nothing(Outcome outcome)
-{
-    Contents contents;
-    contents.outcome = outcome;
-    return contents;
-}
+// How many links a score file may be followed through before they count as a loop.
+constexpr int MostLinks = 8;
 
 bool sameFile(const struct stat& a, const struct stat& b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+bool isGone(int error)
+{
+    return error == ENOENT || error == ENOTDIR || error == ELOOP;
+}
+
 // Reads to the end, however large the file claims to be (files under /proc
-// claim 0); false beyond MaxSize or on a read error.
+// claim 0, and a file may grow meanwhile); false beyond MaxSize or on an error.
 bool readAll(int fd, qsizetype sizeHint, QByteArray& out)
 {
     qsizetype capacity = qBound<qsizetype>(4096, sizeHint + 1, MaxSize + 1);
@@ -51,8 +46,6 @@ bool readAll(int fd, qsizetype sizeHint, QByteArray& out)
             break;
         size += n;
     }
-    if (size > MaxSize)
-        return false;
     out.truncate(size);
     return true;
 }
@@ -60,7 +53,7 @@ bool readAll(int fd, qsizetype sizeHint, QByteArray& out)
 bool writeAll(int fd, const char* data, qsizetype size)
 {
     while (size > 0) {
-        const ssize_t n = ::write(fd, data, static_cast<size_t>(qMin<qsizetype>(size, 1 << 30)));
+        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -71,123 +64,153 @@ bool writeAll(int fd, const char* data, qsizetype size)
     return true;
 }
 
-QByteArray folderOf(const QByteArray& path)
+std::pair<QByteArray, QByteArray> split(const QByteArray& path)
 {
     const qsizetype slash = path.lastIndexOf('/');
-    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
-}
-
-// A big file mapped, anything else copied to the end.
-bool readInto(int fd, const struct stat& opened, Way way, Contents& out)
-{
-    if (way == Way::Quickest && opened.st_size > CopiedUpTo) {
-        out.mapping = storemap::Mapping::of(fd, opened);
-        if (out.mapping)
-            return true;
-        // Not mappable, or its size moved meanwhile: copied as it is now.
-    }
-    return readAll(fd, opened.st_size, out.copy);
-}
-
-// What an opened file holds, when it is (still) a regular file of sane size and,
-// where one is given, the very file expected; the descriptor is closed.
-Contents readOpened(int fd, Way way, const struct stat* expected)
-{
-    Contents contents;
-    struct stat opened {};
-    // Checked on what was opened: the path may have changed since it was looked at.
-    const bool ok = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
-                    (!expected || sameFile(opened, *expected)) && opened.st_size <= MaxSize &&
-                    readInto(fd, opened, way, contents);
-    ::close(fd);
-    if (!ok)
-        return nothing(Outcome::Refused);
-    contents.outcome = Outcome::Read;
-    return contents;
-}
-
-void syncFolder(const QByteArray& folder)
-{
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    if (slash < 0)
+        return {".", path};
+    return {slash == 0 ? QByteArray("/") : path.left(slash), path.mid(slash + 1)};
 }
 
 } // namespace
 
-Contents read(const QByteArray& path, Way way)
+Fd& Fd::operator=(Fd&& other) noexcept
 {
-    struct stat info {};
-    if (::stat(path.constData(), &info) != 0)
-        return nothing(errno == ENOENT || errno == ENOTDIR || errno == ELOOP ? Outcome::Missing
-                                                                             : Outcome::Refused);
-    if (!S_ISREG(info.st_mode) || info.st_size > MaxSize)
-        return nothing(Outcome::Refused);
-    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return nothing(errno == ENOENT ? Outcome::Missing : Outcome::Refused);
-    return readOpened(fd, way, nullptr);
-}
-
-std::optional<Target> target(const QByteArray& path)
-{
-    Target t{path, false, {}};
-    struct stat here {};
-    if (::lstat(path.constData(), &here) != 0)
-        return errno == ENOENT ? std::optional(t) : std::nullopt;
-    if (S_ISREG(here.st_mode)) {
-        t.exists = true;
-        t.info = here;
-        return t;
+    if (this != &other) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = std::exchange(other.m_fd, -1);
     }
-    if (!S_ISLNK(here.st_mode))
-        return std::nullopt;
-    struct stat there {};
-    if (::stat(path.constData(), &there) != 0)
-        return errno == ENOENT || errno == ELOOP ? std::optional(t) : std::nullopt;
-    // Run as root, following a player's link to a file of someone else's would
-    // let the player rewrite any file on the system.
-    if (!S_ISREG(there.st_mode) || there.st_uid != here.st_uid)
-        return std::nullopt;
-    char resolved[PATH_MAX];
-    if (!::realpath(path.constData(), resolved))
-        return std::nullopt;
-    t.path = resolved;
-    t.exists = true;
-    t.info = there;
-    return t;
+    return *this;
 }
 
-Contents readForSave(const Target& target)
+Fd::~Fd()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+Fd openFolder(const QByteArray& path, bool make)
+{
+    QByteArray trimmed = path;
+    while (trimmed.size() > 1 && trimmed.endsWith('/'))
+        trimmed.chop(1);
+    Fd folder(::open(trimmed.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.isOpen() || errno != ENOENT || !make)
+        return folder;
+    const auto [above, name] = split(trimmed);
+    if (name.isEmpty() || name == "." || name == ".." || above == trimmed)
+        return {};
+    const Fd parent = openFolder(above, true);
+    struct stat info {};
+    if (!parent.isOpen() || ::fstat(parent.get(), &info) != 0 ||
+        (::geteuid() == 0 && info.st_uid != 0))
+        return {};
+    if (::mkdirat(parent.get(), name.constData(), 0777) != 0 && errno != EEXIST)
+        return {};
+    return Fd(
+        ::openat(parent.get(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+std::optional<Target> target(int folder, const QByteArray& name, QByteArray& why)
+{
+    Target t;
+    t.folder = folder;
+    t.name = name;
+    // Nothing there, or a dangling link or a loop: a new file goes where the path is.
+    const auto fresh = [&] {
+        Target none;
+        none.folder = folder;
+        none.name = name;
+        return std::optional(std::move(none));
+    };
+    uid_t linkOwner = 0;
+    for (int links = 0;; ++links) {
+        struct stat here {};
+        if (::fstatat(t.folder, t.name.constData(), &here, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (isGone(errno))
+                return fresh();
+            why = "cannot be looked at";
+            return std::nullopt;
+        }
+        // Run as root, following a player's link to a file of someone else's
+        // would let the player rewrite any file on the system.
+        if (links > 0 && here.st_uid != linkOwner) {
+            why = "is a link to someone else's file";
+            return std::nullopt;
+        }
+        if (S_ISREG(here.st_mode)) {
+            t.exists = true;
+            t.info = here;
+            return t;
+        }
+        if (!S_ISLNK(here.st_mode)) {
+            why = links > 0 ? "is a link to something that is not a regular file"
+                            : "is not a regular file";
+            return std::nullopt;
+        }
+        if (links == MostLinks)
+            return fresh();
+        linkOwner = here.st_uid;
+        char buffer[PATH_MAX];
+        const ssize_t n = ::readlinkat(t.folder, t.name.constData(), buffer, sizeof buffer);
+        if (n <= 0 || n == sizeof buffer) {
+            why = "is a link that cannot be read";
+            return std::nullopt;
+        }
+        const auto [above, next] = split(QByteArray(buffer, n));
+        if (next.isEmpty() || next == "." || next == "..") {
+            why = "is a link to a folder";
+            return std::nullopt;
+        }
+        Fd linked(::openat(t.folder, above.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!linked.isOpen() && isGone(errno))
+            return fresh();
+        if (!linked.isOpen()) {
+            why = "is a link into a folder that cannot be opened";
+            return std::nullopt;
+        }
+        t.ownFolder = std::move(linked);
+        t.folder = t.ownFolder.get();
+        t.name = next;
+    }
+}
+
+std::optional<QByteArray> read(const Target& target, bool forSave, QByteArray& why)
 {
     if (!target.exists)
-        return nothing(Outcome::Read);
-    const int fd =
-        ::open(target.path.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return nothing(Outcome::Refused);
-    return readOpened(fd, Way::Quickest, &target.info);
+        return QByteArray();
+    const Fd fd(
+        ::openat(target.folder, target.name.constData(),
+                 (forSave ? O_RDWR : O_RDONLY) | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat opened {};
+    // Checked on what was opened: the folder may have changed since it was looked at.
+    if (!fd.isOpen() || ::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode) ||
+        !sameFile(opened, target.info)) {
+        why = forSave ? "cannot be opened for writing" : "cannot be opened";
+        return std::nullopt;
+    }
+    QByteArray bytes;
+    if (!readAll(fd.get(), opened.st_size, bytes)) {
+        why = bytes.size() > MaxSize ? "is larger than 1 MiB" : "cannot be read";
+        return std::nullopt;
+    }
+    return bytes;
 }
 
-bool replace(const Target& target, const Contents& contents,
-             const std::vector<inifile::Edit>& edits)
+bool replace(const Target& target, const QByteArray& bytes)
 {
-    const QByteArrayView original = contents.bytes();
-    const QByteArray folder = folderOf(target.path);
-    QByteArray temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary =
-            target.path + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
-        // A new file gets what the umask allows; a replacement is closed until
-        // it has the old file's owner and mode.
-        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                    target.exists ? 0600 : 0666);
-        if (fd < 0 && errno != EEXIST)
-            return false;
-    }
+    // One name of the game's own, taken under the lock: whatever a killed save
+    // left there is the next save's to remove.
+    const QByteArray temporary = target.name + ".new";
+    const char* const temp = temporary.constData();
+    if (::unlinkat(target.folder, temp, 0) != 0 && errno != ENOENT)
+        return false;
+    // A new file gets what the umask allows; a replacement is closed until it
+    // has the old file's owner and mode.
+    const int fd =
+        ::openat(target.folder, temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                 target.exists ? 0600 : 0666);
     if (fd < 0)
         return false;
     bool ok = true;
@@ -200,24 +223,14 @@ bool replace(const Target& target, const Contents& contents,
             ok = ::fchown(fd, target.info.st_uid, target.info.st_gid) == 0;
         ok = ok && ::fchmod(fd, target.info.st_mode & 0777) == 0;
     }
-    qsizetype at = 0;
-    for (const inifile::Edit& edit : edits) {
-        ok = ok && writeAll(fd, original.data() + at, edit.from - at) &&
-             writeAll(fd, edit.text.constData(), edit.text.size());
-        at = edit.to;
-    }
-    ok = ok && writeAll(fd, original.data() + at, original.size() - at);
-    ok = ok && ::fsync(fd) == 0;
+    ok = ok && writeAll(fd, bytes.constData(), bytes.size()) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
-    // What was written from a mapping is the file as it was only if nothing
-    // cut or rewrote it meanwhile.
-    ok = ok && !contents.changedMeanwhile();
-    ok = ok && ::rename(temporary.constData(), target.path.constData()) == 0;
+    ok = ok && ::renameat(target.folder, temp, target.folder, target.name.constData()) == 0;
     if (!ok) {
-        ::unlink(temporary.constData());
+        ::unlinkat(target.folder, temp, 0);
         return false;
     }
-    syncFolder(folder);
+    ::fsync(target.folder);
     return true;
 }
 

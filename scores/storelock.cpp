@@ -37,14 +37,6 @@ QByteArray programName(pid_t pid)
     return path.mid(path.lastIndexOf('/') + 1);
 }
 
-QByteArray ownContent()
-{
-    const pid_t pid = ::getpid();
-    return QByteArray::number(pid) + '\n' + programName(pid) + '\n' +
-           QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n' +
-           QSysInfo::bootUniqueId() + '\n';
-}
-
 std::chrono::milliseconds ageOf(const struct stat& info)
 {
     timespec now{};
@@ -62,21 +54,19 @@ bool contentIsStale(const QByteArray& content, std::chrono::milliseconds age)
     const long long pid = lines.value(0).toLongLong(&ok);
     if (!ok || pid <= 0)
         return age > OwnerlessAge;
-    const QByteArray program = lines.value(1);
     const QByteArray host = lines.value(2);
     const QByteArray hostId = lines.value(3);
     const QByteArray bootId = lines.value(4);
     bool sameHost = host.isEmpty() || host == QSysInfo::machineHostName().toUtf8();
-    const QByteArray ourHostId = QSysInfo::machineUniqueId();
-    if (!hostId.isEmpty() && !ourHostId.isEmpty())
-        sameHost = hostId == ourHostId;
+    if (const QByteArray ours = QSysInfo::machineUniqueId(); !hostId.isEmpty() && !ours.isEmpty())
+        sameHost = hostId == ours;
     if (sameHost) {
         if (!bootId.isEmpty() && bootId != QSysInfo::bootUniqueId())
             return true; // the machine started again since
         if (::kill(static_cast<pid_t>(pid), 0) == -1 && errno == ESRCH)
             return true; // the process is gone
         const QByteArray running = programName(static_cast<pid_t>(pid));
-        const QByteArray named = program.mid(program.lastIndexOf('/') + 1);
+        const QByteArray named = lines.value(1).mid(lines.value(1).lastIndexOf('/') + 1);
         if (!running.isEmpty() && !named.isEmpty() && running != named)
             return true; // its number went to another program
     }
@@ -84,8 +74,8 @@ bool contentIsStale(const QByteArray& content, std::chrono::milliseconds age)
 }
 } // namespace
 
-StoreLock::StoreLock(const QByteArray& lockPath, std::chrono::milliseconds patience)
-    : m_path(lockPath)
+StoreLock::StoreLock(int folder, const QByteArray& name, std::chrono::milliseconds patience)
+    : m_folder(folder), m_name(name)
 {
     const auto deadline = std::chrono::steady_clock::now() + patience;
     for (;;) {
@@ -103,35 +93,26 @@ StoreLock::~StoreLock()
 {
     if (m_fd < 0)
         return;
-    struct stat held {
-    }, there{};
-    if (::fstat(m_fd, &held) == 0 && ::lstat(m_path.constData(), &there) == 0 &&
-        held.st_dev == there.st_dev && held.st_ino == there.st_ino)
-        ::unlink(m_path.constData());
+    struct stat held {};
+    if (::fstat(m_fd, &held) == 0)
+        removeIfStill(held);
     ::close(m_fd);
 }
 
 StoreLock::Attempt StoreLock::tryTake()
 {
-    const int fd =
-        ::open(m_path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int fd = ::openat(m_folder, m_name.constData(),
+                            O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)
         return errno == EEXIST ? Attempt::Busy : Attempt::Impossible;
     // As Qt's lock does: no other process breaks a lock while it is held.
     ::flock(fd, LOCK_EX | LOCK_NB);
-    const QByteArray content = ownContent();
-    qsizetype written = 0;
-    while (written < content.size()) {
-        const ssize_t n = ::write(fd, content.constData() + written,
-                                  static_cast<size_t>(content.size() - written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        written += n;
-    }
-    if (written != content.size()) {
-        ::unlink(m_path.constData()); // a full disk
+    const pid_t pid = ::getpid();
+    const QByteArray content = QByteArray::number(pid) + '\n' + programName(pid) + '\n' +
+                               QSysInfo::machineHostName().toUtf8() + '\n' +
+                               QSysInfo::machineUniqueId() + '\n' + QSysInfo::bootUniqueId() + '\n';
+    if (::write(fd, content.constData(), static_cast<size_t>(content.size())) != content.size()) {
+        ::unlinkat(m_folder, m_name.constData(), 0); // a full disk
         ::close(fd);
         return Attempt::Impossible;
     }
@@ -139,30 +120,38 @@ StoreLock::Attempt StoreLock::tryTake()
     return Attempt::Taken;
 }
 
+bool StoreLock::removeIfStill(const struct stat& seen)
+{
+    struct stat still {};
+    return ::fstatat(m_folder, m_name.constData(), &still, AT_SYMLINK_NOFOLLOW) == 0 &&
+           still.st_dev == seen.st_dev && still.st_ino == seen.st_ino &&
+           ::unlinkat(m_folder, m_name.constData(), 0) == 0;
+}
+
 bool StoreLock::breakIfStale()
 {
     struct stat there {};
-    if (::lstat(m_path.constData(), &there) != 0)
+    if (::fstatat(m_folder, m_name.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT; // gone meanwhile: try again at once
     if (!S_ISREG(there.st_mode))
         return false;
-    const int fd =
-        ::open(m_path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
+    const int fd = ::openat(m_folder, m_name.constData(),
+                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        // Left by a run as another user (root's, say): its content cannot be
+        // read, but in the player's own folder an old one is the player's to remove.
+        struct stat folder {};
+        return errno == EACCES && ::fstat(m_folder, &folder) == 0 && folder.st_uid == ::geteuid() &&
+               ageOf(there) > StaleAge && removeIfStill(there);
+    }
     struct stat opened {};
     bool broken = false;
-    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_dev == there.st_dev &&
+    if (::fstat(fd, &opened) == 0 && opened.st_dev == there.st_dev &&
         opened.st_ino == there.st_ino && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
         char buffer[4096];
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        const QByteArray content(buffer, n > 0 ? n : 0);
-        if (contentIsStale(content, ageOf(opened))) {
-            struct stat still {};
-            if (::lstat(m_path.constData(), &still) == 0 && still.st_dev == opened.st_dev &&
-                still.st_ino == opened.st_ino)
-                broken = ::unlink(m_path.constData()) == 0;
-        }
+        if (contentIsStale(QByteArray(buffer, n > 0 ? n : 0), ageOf(opened)))
+            broken = removeIfStill(opened);
     }
     ::close(fd);
     return broken;

@@ -5,22 +5,24 @@
 
 // system
 #include <chrono>
+#include <sys/stat.h>
 
 namespace zunpo {
 
-// The lock beside the score file, "FILE.lock", in the form Qt's QLockFile
-// writes (process id, program, host, machine and boot ids, one a line), so
-// that this game and copies that save through Qt's settings keep out of each
-// other's way.
+// The lock beside the score file, "FILE.lock" in the store's folder, in the
+// form Qt's QLockFile writes (process id, program, host, machine and boot ids,
+// one a line), so that this game and copies that save through Qt's settings
+// keep out of each other's way. It is held for the length of one save.
 //
 // It waits for a lock held by a running copy for at most the given time, and
 // breaks one that nobody holds any more: a copy that died (its process is gone,
-// or the machine restarted since), or a lock file left empty by a copy killed
-// as it made it. It never opens a lock path that is not a regular file (a
-// folder, a FIFO, a link): such a lock cannot be taken, and the save fails.
+// or the machine restarted since), a lock file left empty by a copy killed as
+// it made it, or one older than 30 s that cannot even be opened, in a folder of
+// the player's own. It never opens a lock that is not a regular file (a folder,
+// a FIFO, a link): such a lock cannot be taken, and the save fails.
 class StoreLock {
 public:
-    StoreLock(const QByteArray& lockPath, std::chrono::milliseconds patience);
+    StoreLock(int folder, const QByteArray& name, std::chrono::milliseconds patience);
     ~StoreLock();
     StoreLock(const StoreLock&) = delete;
     StoreLock& operator=(const StoreLock&) = delete;
@@ -31,8 +33,10 @@ private:
     enum class Attempt { Taken, Busy, Impossible };
     Attempt tryTake();
     bool breakIfStale();
+    bool removeIfStill(const struct stat& seen);
 
-    QByteArray m_path;
+    int m_folder;
+    QByteArray m_name;
     int m_fd = -1;
 };
 

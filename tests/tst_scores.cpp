@@ -12,7 +12,6 @@
 // Qt
 #include <QFile>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace zunpo;
@@ -39,14 +38,13 @@ private slots:
     void refusedWriteKeepsTheOldTable();
 
 private:
-    QTemporaryDir m_dir;
+    StoreFolder m_files;
     QString m_file;
 };
 
 void TestScores::init()
 {
-    static int n = 0;
-    m_file = m_dir.filePath(QStringLiteral("zunpo%1.conf").arg(++n));
+    m_file = m_files.next();
 }
 
 void TestScores::placing_data()
@@ -78,7 +76,7 @@ void TestScores::placing()
     QFETCH(Table, stored);
     QFETCH(int, score);
     QFETCH(Table, after);
-    ScoreStore store(m_file);
+    ScoreStore store(QFile::encodeName(m_file));
     if (!stored.isEmpty())
         putTable(store, stored);
 
@@ -87,7 +85,7 @@ void TestScores::placing()
     QCOMPARE(saved.written, after != before);
     QCOMPARE(tableOf(saved.table), after);
     GameState reread;
-    readScoreTable(ScoreStore(m_file), reread);
+    readScoreTable(ScoreStore(QFile::encodeName(m_file)), reread);
     QCOMPARE(tableOf(reread), after);
     // Every value is stored as text, scores in decimal.
     if (saved.written)
@@ -125,7 +123,7 @@ void TestScores::storedScores()
     QFETCH(QByteArray, text);
     QFETCH(int, score);
     QVERIFY(writeBytes(m_file, "[setting]\npname1=Hana\npscore1=" + text + "\npscore2=8\n"));
-    ScoreStore store(m_file);
+    ScoreStore store(QFile::encodeName(m_file));
     GameState state;
     RecordingSound sound;
     ProgramEnd end;
@@ -150,7 +148,7 @@ void TestScores::namesRoundTrip_data()
 void TestScores::namesRoundTrip()
 {
     QFETCH(QString, name);
-    ScoreStore store(m_file);
+    ScoreStore store(QFile::encodeName(m_file));
     ScoreTable table = freshTable();
     table[1].name = name;
     QVERIFY(store.write(table));
@@ -170,13 +168,13 @@ void TestScores::handEditedListReadsAsText()
     // Typed by hand without quotes, commas would otherwise split the name.
     QVERIFY(writeBytes(m_file, "[setting]\npname1=Ken, the great\n"));
     GameState state;
-    readScoreTable(ScoreStore(m_file), state);
+    readScoreTable(ScoreStore(QFile::encodeName(m_file)), state);
     QCOMPARE(state.hname[1], QStringLiteral("Ken, the great"));
 }
 
 void TestScores::refusedWriteKeepsTheOldTable()
 {
-    ScoreStore store(m_file);
+    ScoreStore store(QFile::encodeName(m_file));
     putTable(store, {{"A", 10}, {"B", 5}, {"C", 3}});
     const QByteArray before = readBytes(m_file);
     {
@@ -191,7 +189,7 @@ void TestScores::refusedWriteKeepsTheOldTable()
     QCOMPARE(tableOf(reread), (Table{{"A", 10}, {"B", 5}, {"C", 3}}));
     // Once the disk takes writes again the next result is stored as usual.
     QVERIFY(store.insert(QStringLiteral("later"), 50).written);
-    readScoreTable(ScoreStore(m_file), reread);
+    readScoreTable(ScoreStore(QFile::encodeName(m_file)), reread);
     QCOMPARE(tableOf(reread), (Table{{"later", 50}, {"A", 10}, {"B", 5}}));
 }
 

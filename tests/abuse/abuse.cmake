@@ -1,10 +1,12 @@
-# Faults and abuse: a storm of random events, a settings store abused and killed
-# mid-write, and sound servers that vanish or freeze. Both presets run them; the
-# sanitiser preset is where they matter most.
+# Faults and abuse: a storm of random events, a score file abused in its bytes,
+# killed mid-save and put in odd places, and sound servers that vanish or freeze.
+# Both presets run them; the sanitiser preset is where they matter most.
 zunpo_add_test(tst_storm tests/abuse/tst_storm.cpp)
 set_tests_properties(tst_storm PROPERTIES TIMEOUT 600)
-zunpo_add_test(tst_store tests/abuse/tst_store.cpp)
-set_tests_properties(tst_store PROPERTIES TIMEOUT 600)
+zunpo_add_test(tst_storeread tests/abuse/tst_storeread.cpp)
+set_tests_properties(tst_storeread PROPERTIES TIMEOUT 600)
+zunpo_add_test(tst_storesave tests/abuse/tst_storesave.cpp)
+set_tests_properties(tst_storesave PROPERTIES TIMEOUT 600)
 zunpo_add_test(tst_storeplaces tests/abuse/tst_storeplaces.cpp)
 set_tests_properties(tst_storeplaces PROPERTIES TIMEOUT 600)
 pkg_check_modules(PULSE_SIMPLE REQUIRED IMPORTED_TARGET libpulse-simple)

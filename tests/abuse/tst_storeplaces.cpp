@@ -1,10 +1,11 @@
 // What stands where the score file, its lock or its folder should be: links to
 // devices, FIFOs, folders and other people's files, locks that cannot be taken,
-// a file-size limit, a relative configuration folder, and a game run as root on
-// a player's file. The game never waits without end, never dies, never writes
-// through a link into something that is not a score file, and never takes a
-// player's file away. Each case runs the store's code in a child process, so a
-// hang or a crash fails the case instead of stopping the test program.
+// a file-size limit, a relative or undecodable configuration folder, a game run
+// as root on a player's folder, and the folder exchanged for a link mid-save.
+// The game never waits without end, never dies, never writes through a link
+// into something that is not a score file, and never takes a player's file away. Each case runs the
+// store's code in a child process, so a hang or a crash fails the case instead of stopping the test
+// program.
 
 // Zunpo
 #include "rules/scoretable.h"
@@ -22,6 +23,7 @@
 
 // system
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -90,7 +92,7 @@ void makeOld(const QString& path)
 // the store holds it, nothing changed on disk.
 int refusedSave(const QString& file, const Table& holds)
 {
-    const SaveResult saved = ScoreStore(file).insert(QStringLiteral("Lost"), 99);
+    const SaveResult saved = ScoreStore(QFile::encodeName(file)).insert(QStringLiteral("Lost"), 99);
     if (saved.written)
         return 1;
     if (tableOf(saved.table) != holds)
@@ -108,19 +110,28 @@ private slots:
 
     void linkToSomethingElseIsLeftAlone_data();
     void linkToSomethingElseIsLeftAlone();
+    void linksAsTheLinkRuleHasThem_data();
+    void linksAsTheLinkRuleHasThem();
     void lockThatCannotBeTaken_data();
     void lockThatCannotBeTaken();
     void lockOfAnotherCopy_data();
     void lockOfAnotherCopy();
     void foreignLockInAFolderThePlayerCannotClean();
+    void rootsLockInThePlayersFolder_data();
+    void rootsLockInThePlayersFolder();
     void storeThatIsNoFile_data();
     void storeThatIsNoFile();
     void fileSizeLimit_data();
     void fileSizeLimit();
     void userFileFollowsTheXdgRules_data();
     void userFileFollowsTheXdgRules();
+    void savedUnderAFolderThatIsNoText();
     void rootKeepsThePlayersFile_data();
     void rootKeepsThePlayersFile();
+    void rootLeavesThePlayersFolderAlone_data();
+    void rootLeavesThePlayersFolderAlone();
+    void folderExchangedForALink_data();
+    void folderExchangedForALink();
 
 private:
     QTemporaryDir m_dir;
@@ -175,10 +186,12 @@ void TestStorePlaces::linkToSomethingElseIsLeftAlone()
     const struct stat before = lstatOf(thing);
 
     // Run as root, Qt's settings replaced the device with a file of the table.
-    const Table reads = kind == QLatin1String("foreign")
-                            ? Table{{QStringLiteral("Root"), 1}, Nothing[1], Nothing[2]}
-                            : Nothing;
-    const ChildEnd end = inChild([&] { return refusedSave(m_file, reads); });
+    // What the link rule does not allow is not even read.
+    const ChildEnd end = inChild([&] {
+        return tableOf(ScoreStore(QFile::encodeName(m_file)).read()) == Nothing
+                   ? refusedSave(m_file, Nothing)
+                   : 5;
+    });
     QVERIFY2(end.ok(), toString(end));
 
     QCOMPARE(linkTarget(m_file), QFile::encodeName(thing));
@@ -190,6 +203,65 @@ void TestStorePlaces::linkToSomethingElseIsLeftAlone()
         QCOMPARE(readBytes(thing), foreign);
     if (kind == QLatin1String("folder"))
         QVERIFY(QDir(thing).isEmpty());
+}
+
+void TestStorePlaces::linksAsTheLinkRuleHasThem_data()
+{
+    // What the score file links to, as "link target" pairs made in order in its
+    // folder; "zunpo.conf" last. real.conf, when named, holds the old table.
+    QTest::addColumn<QStringList>("links");
+    QTest::addColumn<bool>(
+        "followed"); // true: real.conf gets the table; false: a new file replaces the link
+    QTest::newRow("a dangling link")
+        << QStringList{QStringLiteral("zunpo.conf gone.conf")} << false;
+    QTest::newRow("a link into a missing folder")
+        << QStringList{QStringLiteral("zunpo.conf nowhere/zunpo.conf")} << false;
+    QTest::newRow("a link to itself")
+        << QStringList{QStringLiteral("zunpo.conf zunpo.conf")} << false;
+    QTest::newRow("a loop of two") << QStringList{QStringLiteral("other.conf zunpo.conf"),
+                                                  QStringLiteral("zunpo.conf other.conf")}
+                                   << false;
+    QTest::newRow("a link to the player's file")
+        << QStringList{QStringLiteral("zunpo.conf real.conf")} << true;
+    QTest::newRow("two links to the player's file")
+        << QStringList{QStringLiteral("middle.conf real.conf"),
+                       QStringLiteral("zunpo.conf middle.conf")}
+        << true;
+    QTest::newRow("a link through a folder's link")
+        << QStringList{QStringLiteral("sub ."), QStringLiteral("zunpo.conf sub/real.conf")} << true;
+}
+
+void TestStorePlaces::linksAsTheLinkRuleHasThem()
+{
+    QFETCH(QStringList, links);
+    QFETCH(bool, followed);
+    const QString folder = QFileInfo(m_file).absolutePath();
+    const QString real = folder + QStringLiteral("/real.conf");
+    QVERIFY(ScoreStore(QFile::encodeName(real)).write(storeTable(Old)));
+    for (const QString& pair : links) {
+        const QStringList both = pair.split(u' ');
+        QCOMPARE(::symlink(QFile::encodeName(both[1]).constData(),
+                           QFile::encodeName(folder + u'/' + both[0]).constData()),
+                 0);
+    }
+    const QByteArray linkBefore = linkTarget(m_file);
+    const ChildEnd end = inChild([&] {
+        const SaveResult saved =
+            ScoreStore(QFile::encodeName(m_file)).insert(QStringLiteral("New"), 99);
+        return saved.written ? 0 : 1;
+    });
+    QVERIFY2(end.ok(), toString(end));
+    const Table withNew = {{QStringLiteral("New"), 99},
+                           followed ? Old[0] : Nothing[0],
+                           followed ? Old[1] : Nothing[1]};
+    if (followed) {
+        QCOMPARE(linkTarget(m_file), linkBefore); // the link stays
+        QCOMPARE(readFresh(real), withNew);
+    } else {
+        QVERIFY(S_ISREG(lstatOf(m_file).st_mode));
+        QCOMPARE(readFresh(m_file), withNew);
+        QCOMPARE(readFresh(real), Old);
+    }
 }
 
 void TestStorePlaces::lockThatCannotBeTaken_data()
@@ -205,7 +277,7 @@ void TestStorePlaces::lockThatCannotBeTaken_data()
 void TestStorePlaces::lockThatCannotBeTaken()
 {
     QFETCH(QString, kind);
-    QVERIFY(ScoreStore(m_file).write(storeTable(Old)));
+    QVERIFY(ScoreStore(QFile::encodeName(m_file)).write(storeTable(Old)));
     const QByteArray stored = readBytes(m_file);
     const QString lock = m_file + QStringLiteral(".lock");
     if (kind == QLatin1String("dangling"))
@@ -252,7 +324,7 @@ void TestStorePlaces::lockOfAnotherCopy()
     QFETCH(QByteArray, content);
     QFETCH(bool, old);
     QFETCH(bool, saved);
-    QVERIFY(ScoreStore(m_file).write(storeTable(Old)));
+    QVERIFY(ScoreStore(QFile::encodeName(m_file)).write(storeTable(Old)));
     const QString lock = m_file + QStringLiteral(".lock");
     QProcess other;
     // A copy saving through Qt's settings holds its lock this way.
@@ -272,7 +344,12 @@ void TestStorePlaces::lockOfAnotherCopy()
         makeOld(lock);
 
     const ChildEnd end = inChild([&] {
-        const SaveResult result = ScoreStore(m_file).insert(QStringLiteral("New"), 99);
+        QElapsedTimer clock;
+        clock.start();
+        const SaveResult result =
+            ScoreStore(QFile::encodeName(m_file)).insert(QStringLiteral("New"), 99);
+        if (clock.elapsed() > 2500) // 1.5 s of patience, and time to spare
+            return 3;
         if (result.written != saved)
             return 1;
         return result.table[0].name == (saved ? QStringLiteral("New") : QStringLiteral("Aiko")) ? 0
@@ -294,7 +371,7 @@ void TestStorePlaces::foreignLockInAFolderThePlayerCannotClean()
     // A shared folder that nobody may add to but not clean up: the player's own
     // file in it, and an empty, old lock of root's beside it.
     const QString folder = QFileInfo(m_file).absolutePath();
-    QVERIFY(ScoreStore(m_file).write(storeTable(Old)));
+    QVERIFY(ScoreStore(QFile::encodeName(m_file)).write(storeTable(Old)));
     QCOMPARE(::chown(QFile::encodeName(m_file).constData(), nobody()->pw_uid, nobody()->pw_gid), 0);
     QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
     const QString lock = m_file + QStringLiteral(".lock");
@@ -304,7 +381,47 @@ void TestStorePlaces::foreignLockInAFolderThePlayerCannotClean()
     const ChildEnd end = inChild([&] { return refusedSave(m_file, Old); }, 30, true);
     QVERIFY2(end.ok(), toString(end));
     QVERIFY(QFileInfo::exists(lock));
-    QCOMPARE(tableOf(ScoreStore(m_file).read()), Old);
+    QCOMPARE(tableOf(ScoreStore(QFile::encodeName(m_file)).read()), Old);
+}
+
+void TestStorePlaces::rootsLockInThePlayersFolder_data()
+{
+    QTest::addColumn<bool>("old");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("left an hour ago") << true << true;
+    QTest::newRow("made just now") << false << false;
+}
+
+void TestStorePlaces::rootsLockInThePlayersFolder()
+{
+    QFETCH(bool, old);
+    QFETCH(bool, saved);
+    const passwd* player = nobody();
+    if (!player)
+        QSKIP("a lock of another user takes root to make");
+    // The player's folder and file, and a lock that a killed root run left there,
+    // which the player cannot even open.
+    const QString folder = QFileInfo(m_file).absolutePath();
+    QVERIFY(ScoreStore(QFile::encodeName(m_file)).write(storeTable(Old)));
+    QCOMPARE(::chown(QFile::encodeName(m_file).constData(), player->pw_uid, player->pw_gid), 0);
+    QCOMPARE(::chown(QFile::encodeName(folder).constData(), player->pw_uid, player->pw_gid), 0);
+    const QString lock = m_file + QStringLiteral(".lock");
+    QVERIFY(writeBytes(lock, "999999999\nzunpo\n\n"));
+    QCOMPARE(::chmod(QFile::encodeName(lock).constData(), 0600), 0);
+    if (old)
+        makeOld(lock);
+
+    const ChildEnd end = inChild(
+        [&] {
+            const SaveResult result =
+                ScoreStore(QFile::encodeName(m_file)).insert(QStringLiteral("Player"), 99);
+            return result.written == saved ? 0 : 1;
+        },
+        30, true);
+    QVERIFY2(end.ok(), toString(end));
+    QCOMPARE(QFileInfo::exists(lock), !saved);
+    QCOMPARE(tableOf(ScoreStore(QFile::encodeName(m_file)).read())[0].name,
+             saved ? QStringLiteral("Player") : Old[0].name);
 }
 
 void TestStorePlaces::storeThatIsNoFile_data()
@@ -332,7 +449,7 @@ void TestStorePlaces::storeThatIsNoFile()
 
     // Start-up and HIGH SCORE read it; Qt's settings waited in open() for ever.
     const ChildEnd end = inChild([&] {
-        const ScoreStore store(m_file);
+        const ScoreStore store(QFile::encodeName(m_file));
         if (tableOf(store.read()) != Nothing)
             return 1;
         return refusedSave(m_file, Nothing) == 0 ? 0 : 2;
@@ -356,19 +473,19 @@ void TestStorePlaces::fileSizeLimit()
     // Names long enough that the file is larger than the lock beside it, so
     // that the limit can stop the file's write and not only the lock's.
     const Table longNames = {{QString(300, QLatin1Char('a')), 30}, Old[1], Old[2]};
-    QVERIFY(ScoreStore(m_file).write(storeTable(longNames)));
+    QVERIFY(ScoreStore(QFile::encodeName(m_file)).write(storeTable(longNames)));
     const QByteArray stored = readBytes(m_file);
     if (limit == 0) {
         const QString scratch = m_file + QStringLiteral(".scratch");
         QVERIFY(writeBytes(scratch, stored));
-        QVERIFY(ScoreStore(scratch).insert(QStringLiteral("Lost"), 99).written);
+        QVERIFY(ScoreStore(QFile::encodeName(scratch)).insert(QStringLiteral("Lost"), 99).written);
         limit = int(readBytes(scratch).size()) - 1;
         QFile::remove(scratch);
     }
     // The program as it starts: SIGXFSZ kills, as under `prlimit --fsize`.
     const ChildEnd end = inChild([&] {
         std::signal(SIGXFSZ, SIG_DFL);
-        ScoreStore store(m_file);
+        ScoreStore store(QFile::encodeName(m_file));
         FileSizeLimit full(static_cast<rlim_t>(limit));
         return refusedSave(m_file, longNames);
     });
@@ -382,26 +499,43 @@ void TestStorePlaces::userFileFollowsTheXdgRules_data()
 {
     QTest::addColumn<QByteArray>("xdg"); // "-": unset
     QTest::addColumn<QByteArray>("home");
-    QTest::addColumn<QString>("expected"); // "~" stands for the user's home in the password file
-    QTest::newRow("absolute") << QByteArray("/cfg") << QByteArray("/h") << "/cfg/zunpo/zunpo.conf";
+    QTest::addColumn<QByteArray>("expected"); // "~" stands for the user's home in the password file
+    QTest::newRow("absolute") << QByteArray("/cfg") << QByteArray("/h")
+                              << QByteArray("/cfg/zunpo/zunpo.conf");
     QTest::newRow("relative") << QByteArray("relcfg") << QByteArray("/h")
-                              << "/h/.config/zunpo/zunpo.conf";
-    QTest::newRow("dot") << QByteArray(".") << QByteArray("/h") << "/h/.config/zunpo/zunpo.conf";
-    QTest::newRow("empty") << QByteArray("") << QByteArray("/h") << "/h/.config/zunpo/zunpo.conf";
-    QTest::newRow("unset") << QByteArray("-") << QByteArray("/h") << "/h/.config/zunpo/zunpo.conf";
-    QTest::newRow("no HOME") << QByteArray("-") << QByteArray("-") << "~/.config/zunpo/zunpo.conf";
+                              << QByteArray("/h/.config/zunpo/zunpo.conf");
+    QTest::newRow("dot") << QByteArray(".") << QByteArray("/h")
+                         << QByteArray("/h/.config/zunpo/zunpo.conf");
+    QTest::newRow("empty") << QByteArray("") << QByteArray("/h")
+                           << QByteArray("/h/.config/zunpo/zunpo.conf");
+    QTest::newRow("unset") << QByteArray("-") << QByteArray("/h")
+                           << QByteArray("/h/.config/zunpo/zunpo.conf");
+    QTest::newRow("no HOME") << QByteArray("-") << QByteArray("-")
+                             << QByteArray("~/.config/zunpo/zunpo.conf");
     QTest::newRow("empty HOME, relative")
-        << QByteArray("relcfg") << QByteArray("") << "~/.config/zunpo/zunpo.conf";
+        << QByteArray("relcfg") << QByteArray("") << QByteArray("~/.config/zunpo/zunpo.conf");
+    QTest::newRow("trailing slashes")
+        << QByteArray("/cfg//") << QByteArray("/h") << QByteArray("/cfg/zunpo/zunpo.conf");
+    QTest::newRow("HOME is the root")
+        << QByteArray("-") << QByteArray("/") << QByteArray("/.config/zunpo/zunpo.conf");
+    // Paths are bytes: one that is not UTF-8 is the folder it names, not another.
+    QTest::newRow("not UTF-8") << QByteArray("/x/\xff"
+                                             "C")
+                               << QByteArray("/h")
+                               << QByteArray("/x/\xff"
+                                             "C/zunpo/zunpo.conf");
+    QTest::newRow("HOME not UTF-8") << QByteArray("-") << QByteArray("/h\xe9\xfe")
+                                    << QByteArray("/h\xe9\xfe/.config/zunpo/zunpo.conf");
 }
 
 void TestStorePlaces::userFileFollowsTheXdgRules()
 {
     QFETCH(QByteArray, xdg);
     QFETCH(QByteArray, home);
-    QFETCH(QString, expected);
+    QFETCH(QByteArray, expected);
     const passwd* user = getpwuid(getuid());
     QVERIFY(user);
-    expected.replace(QLatin1Char('~'), QString::fromLocal8Bit(user->pw_dir));
+    expected.replace('~', QByteArray(user->pw_dir));
     const QByteArray savedXdg = qgetenv("XDG_CONFIG_HOME");
     const QByteArray savedHome = qgetenv("HOME");
     const auto set = [](const char* name, const QByteArray& value) {
@@ -412,10 +546,34 @@ void TestStorePlaces::userFileFollowsTheXdgRules()
     };
     set("XDG_CONFIG_HOME", xdg);
     set("HOME", home);
-    const QString path = ScoreStore::userFilePath();
+    const QByteArray path = ScoreStore::userFilePath();
     qputenv("XDG_CONFIG_HOME", savedXdg);
     qputenv("HOME", savedHome);
     QCOMPARE(path, expected);
+}
+
+void TestStorePlaces::savedUnderAFolderThatIsNoText()
+{
+    // The folder's name has a byte that is not UTF-8: the file goes there, and
+    // nowhere else (a decoded name would have led to "\357\277\275" instead).
+    const QByteArray config = QFile::encodeName(QFileInfo(m_file).absolutePath()) + "/\xff"
+                                                                                    "C";
+    const QByteArray savedXdg = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config);
+    const QByteArray path = ScoreStore::userFilePath();
+    qputenv("XDG_CONFIG_HOME", savedXdg);
+    QVERIFY(ScoreStore(path).write(storeTable(Old)));
+    struct stat info {};
+    QCOMPARE(::stat((config + "/zunpo/zunpo.conf").constData(), &info), 0);
+    QVERIFY(S_ISREG(info.st_mode));
+    QCOMPARE(tableOf(ScoreStore(path).read()), Old);
+    const QByteArray decoded = QFile::encodeName(QFile::decodeName(config));
+    QVERIFY(decoded != config);
+    QVERIFY(::stat(decoded.constData(), &info) != 0);
+    // QTemporaryDir cannot remove what it cannot name.
+    QCOMPARE(::unlink((config + "/zunpo/zunpo.conf").constData()), 0);
+    QCOMPARE(::rmdir((config + "/zunpo").constData()), 0);
+    QCOMPARE(::rmdir(config.constData()), 0);
 }
 
 void TestStorePlaces::rootKeepsThePlayersFile_data()
@@ -434,13 +592,14 @@ void TestStorePlaces::rootKeepsThePlayersFile()
     const passwd* player = nobody();
     if (!player)
         QSKIP("a game run as root on another user's file takes root");
+    // A folder of root's that the player may write in, with the player's file in it.
     const QString folder = QFileInfo(m_file).absolutePath();
     const QString real = linked ? folder + QStringLiteral("/real.conf") : m_file;
-    QVERIFY(ScoreStore(real).write(storeTable(Old)));
+    QVERIFY(ScoreStore(QFile::encodeName(real)).write(storeTable(Old)));
     const auto give = [&](const QString& path) {
         return ::lchown(QFile::encodeName(path).constData(), player->pw_uid, player->pw_gid) == 0;
     };
-    QVERIFY(give(folder));
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
     QVERIFY(give(real));
     QCOMPARE(::chmod(QFile::encodeName(real).constData(), mode_t(mode)), 0);
     if (linked) {
@@ -448,8 +607,8 @@ void TestStorePlaces::rootKeepsThePlayersFile()
         QVERIFY(give(m_file));
     }
 
-    // The game run as root with the player's HOME.
-    QVERIFY(ScoreStore(m_file).insert(QStringLiteral("Root"), 50).written);
+    // The game run as root.
+    QVERIFY(ScoreStore(QFile::encodeName(m_file)).insert(QStringLiteral("Root"), 50).written);
     const struct stat info = lstatOf(real);
     QCOMPARE(info.st_uid, player->pw_uid);
     QCOMPARE(info.st_gid, player->pw_gid);
@@ -457,16 +616,110 @@ void TestStorePlaces::rootKeepsThePlayersFile()
     if (linked)
         QCOMPARE(linkTarget(m_file), QFile::encodeName(real));
 
-    // And the player's next result is stored as ever.
+    // And the player's next result is stored as ever, the mode kept again.
     const ChildEnd end = inChild(
         [&] {
-            const SaveResult saved = ScoreStore(m_file).insert(QStringLiteral("Player"), 60);
+            const SaveResult saved =
+                ScoreStore(QFile::encodeName(m_file)).insert(QStringLiteral("Player"), 60);
             return saved.written && saved.table[0].name == QStringLiteral("Player") ? 0 : 1;
         },
         30, true);
     QVERIFY2(end.ok(), toString(end));
-    QCOMPARE(tableOf(ScoreStore(m_file).read()),
+    QCOMPARE(int(lstatOf(real).st_mode & 07777), mode);
+    QCOMPARE(tableOf(ScoreStore(QFile::encodeName(m_file)).read()),
              (Table{{QStringLiteral("Player"), 60}, {QStringLiteral("Root"), 50}, Old[0]}));
+}
+
+void TestStorePlaces::rootLeavesThePlayersFolderAlone_data()
+{
+    QTest::addColumn<QString>("has"); // what the player's folder holds
+    QTest::newRow("the player's table") << "table";
+    QTest::newRow("no file yet") << "nothing";
+    QTest::newRow("no store folder yet, in the player's") << "no folder";
+}
+
+void TestStorePlaces::rootLeavesThePlayersFolderAlone()
+{
+    QFETCH(QString, has);
+    const passwd* player = nobody();
+    if (!player)
+        QSKIP("a game run as root on another user's folder takes root");
+    const QString folder = QFileInfo(m_file).absolutePath();
+    const QString file =
+        has == QLatin1String("no folder") ? folder + QStringLiteral("/zunpo/zunpo.conf") : m_file;
+    if (has == QLatin1String("table")) {
+        QVERIFY(ScoreStore(QFile::encodeName(m_file)).write(storeTable(Old)));
+        QCOMPARE(::chown(QFile::encodeName(m_file).constData(), player->pw_uid, player->pw_gid), 0);
+    }
+    QCOMPARE(::chown(QFile::encodeName(folder).constData(), player->pw_uid, player->pw_gid), 0);
+    const QByteArray before = readBytes(m_file);
+
+    // Run as root with the player's HOME: the table shows, nothing is saved.
+    ScoreStore store(QFile::encodeName(file));
+    const Table holds = has == QLatin1String("table") ? Old : Nothing;
+    QCOMPARE(tableOf(store.read()), holds);
+    const SaveResult saved = store.insert(QStringLiteral("Root"), 99);
+    QVERIFY(!saved.written);
+    QCOMPARE(tableOf(saved.table), holds);
+    QCOMPARE(readBytes(m_file), before);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
+                                    QDir::NoDotAndDotDot),
+             has == QLatin1String("table") ? QStringList{QStringLiteral("zunpo.conf")}
+                                           : QStringList());
+}
+
+void TestStorePlaces::folderExchangedForALink_data()
+{
+    QTest::addColumn<bool>("midSave"); // between the save's read and its write, or before the save
+    QTest::newRow("between the save's read and its write") << true;
+    QTest::newRow("after start-up, before the save") << false;
+}
+
+void TestStorePlaces::folderExchangedForALink()
+{
+    QFETCH(bool, midSave);
+    // The store's folder, and a folder of someone's that a link leads to: a
+    // player who owns the store's folder swaps the two names in one step.
+    const QString base = QFileInfo(m_file).absolutePath();
+    const QString store = base + QStringLiteral("/zunpo");
+    const QString victim = base + QStringLiteral("/victim");
+    const QString link = base + QStringLiteral("/link");
+    QVERIFY(QDir().mkpath(store));
+    QVERIFY(QDir().mkpath(victim));
+    const QString file = store + QStringLiteral("/zunpo.conf");
+    QVERIFY(ScoreStore(QFile::encodeName(file)).write(storeTable(Old)));
+    const QByteArray secret = "root's own\n";
+    QVERIFY(writeBytes(victim + QStringLiteral("/zunpo.conf"), secret));
+    QCOMPARE(::chmod(QFile::encodeName(victim + QStringLiteral("/zunpo.conf")).constData(), 0600),
+             0);
+    QVERIFY(QFile::link(victim, link));
+    const auto exchange = [&] {
+        return ::renameat2(AT_FDCWD, QFile::encodeName(store).constData(), AT_FDCWD,
+                           QFile::encodeName(link).constData(), RENAME_EXCHANGE) == 0;
+    };
+
+    ScoreStore game(QFile::encodeName(file));
+    QCOMPARE(tableOf(game.read()), Old); // start-up
+    bool exchanged = false;
+    if (midSave)
+        ScoreStore::setBeforeWrite([&] { exchanged = exchange(); });
+    else
+        exchanged = exchange();
+    const SaveResult saved = game.insert(QStringLiteral("Hana"), 99);
+    ScoreStore::setBeforeWrite({});
+    QVERIFY(exchanged);
+    QCOMPARE(linkTarget(store), QFile::encodeName(victim)); // the swap took place
+
+    // Nothing went through the link: the folder behind it is as it was, and
+    // the save went where the game's folder now is.
+    QCOMPARE(readBytes(victim + QStringLiteral("/zunpo.conf")), secret);
+    QCOMPARE(int(lstatOf(victim + QStringLiteral("/zunpo.conf")).st_mode & 0777), 0600);
+    QCOMPARE(QDir(victim).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
+                                    QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("zunpo.conf")});
+    QVERIFY(saved.written);
+    QCOMPARE(readFresh(link + QStringLiteral("/zunpo.conf")),
+             (Table{{QStringLiteral("Hana"), 99}, Old[0], Old[1]}));
 }
 
 QTEST_GUILESS_MAIN(TestStorePlaces)

@@ -3,6 +3,7 @@
 // Qt
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -10,7 +11,7 @@
 
 GameFixture::GameFixture()
 {
-    m_game = std::make_unique<zunpo::Zunpo>(sound, end, scoreFile());
+    m_game = std::make_unique<zunpo::Zunpo>(sound, end, QFile::encodeName(scoreFile()));
     control().setEventPump([this] {
         ++pumpPasses;
         if (duringPump)

@@ -7,11 +7,17 @@
 
 // Qt
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QList>
+#include <QMap>
 #include <QMetaType>
+#include <QSettings>
 #include <QString>
+#include <QTemporaryDir>
+#include <QVariant>
 #include <QtTest/qtestcase.h>
 
 // system
@@ -19,6 +25,7 @@
 #include <cstdio>
 #include <functional>
 #include <grp.h>
+#include <optional>
 #include <pwd.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -74,6 +81,75 @@ inline bool writeBytes(const QString& path, const QByteArray& bytes)
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
            file.write(bytes) == bytes.size();
+}
+
+// A folder of the test's own, and a score file name in it never used before:
+// Qt's settings keep what this process read of a path, so every case needs its own.
+struct StoreFolder {
+    QTemporaryDir dir;
+    int used = 0;
+    QString next(const QString& stem = QStringLiteral("zunpo"))
+    {
+        return dir.filePath(QStringLiteral("%1%2.conf").arg(stem).arg(++used));
+    }
+    QByteArray nextPath() { return QFile::encodeName(next()); }
+};
+
+// A copy of the file at a name never used before, for reading it as another
+// process would; removed with the copy.
+struct FreshCopy {
+    explicit FreshCopy(const QByteArray& bytes)
+    {
+        static int n = 0;
+        path = QDir::temp().filePath(QStringLiteral("zunpo-fresh-%1-%2.conf")
+                                         .arg(QCoreApplication::applicationPid())
+                                         .arg(++n));
+        writeBytes(path, bytes);
+    }
+    ~FreshCopy() { QFile::remove(path); }
+    FreshCopy(const FreshCopy&) = delete;
+    FreshCopy& operator=(const FreshCopy&) = delete;
+    QString path;
+};
+
+// The table in the file as the store reads it in a process that never saw it.
+inline Table readFresh(const QString& path)
+{
+    const FreshCopy copy(readBytes(path));
+    return tableOf(zunpo::ScoreStore(QFile::encodeName(copy.path)).read());
+}
+
+// What Qt's settings make of the six keys, asked for in the order the game
+// asked them once: nullopt for a key Qt does not see, "@typed" for a value Qt
+// decodes into something that is not text, a list's items joined by ", ".
+inline QList<std::optional<QString>> qtReading(const QByteArray& bytes)
+{
+    const FreshCopy copy(bytes);
+    QSettings settings(copy.path, QSettings::IniFormat);
+    QList<std::optional<QString>> values;
+    for (const char* key : {"pname1", "pscore1", "pname2", "pscore2", "pname3", "pscore3"}) {
+        const QVariant value = settings.value(QStringLiteral("setting/") + QLatin1String(key));
+        if (!value.isValid())
+            values.append(std::nullopt);
+        else if (value.typeId() == QMetaType::QStringList)
+            values.append(value.toStringList().join(QStringLiteral(", ")));
+        else if (value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray)
+            values.append(value.toString());
+        else
+            values.append(QStringLiteral("@typed"));
+    }
+    return values;
+}
+
+// Every key and value in the file, as Qt's settings read them all.
+inline QMap<QString, QVariant> everything(const QString& path)
+{
+    const FreshCopy copy(readBytes(path));
+    QMap<QString, QVariant> all;
+    QSettings settings(copy.path, QSettings::IniFormat);
+    for (const QString& key : settings.allKeys())
+        all.insert(key, settings.value(key));
+    return all;
 }
 
 // Files may grow to no more than this many bytes while it lives: writes past it

@@ -1,0 +1,396 @@
+// Saving the score file under faults: a place that cannot be written, a full
+// disk at every size, the program killed while it saves, a lock left behind,
+// copies of the game saving at once, headers that end in escapes, and no
+// descriptors to spare. A save either stores the result where Qt's settings
+// read it back, or stores nothing and shows what the file holds.
+
+// Zunpo
+#include "app/zunpo.h"
+#include "kit/programend.h"
+#include "rules/gamestate.h"
+#include "rules/scoretable.h"
+#include "support/recordingsound.h"
+#include "support/scorefiles.h"
+
+// Qt
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+
+// system
+#include <csignal>
+#include <cstdio>
+#include <random>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace zunpo;
+using namespace scorefiles;
+
+namespace {
+
+// A result good for first place whatever is stored: the most a tally holds.
+constexpr qint16 FirstPlace = 32767;
+
+const Table Old = {{QStringLiteral("Aiko = ; [x] \"q\" 寿司🍣"), 30},
+                   {QStringLiteral("Ben\\n, two"), 12},
+                   {QStringLiteral("  Chie  "), 4}};
+const Table New = {
+    {QStringLiteral("Daichi"), 99}, {QStringLiteral("Emi"), 50}, {QStringLiteral("Fumi"), 20}};
+// Long enough that a save spends a while between making its new file and renaming it.
+const Table Long = {{QString(300000, QLatin1Char('L')), 40}, Old[1], Old[2]};
+
+// The files in the score file's folder.
+QStringList filesBeside(const QString& file)
+{
+    return QDir(QFileInfo(file).absolutePath())
+        .entryList(QDir::Files | QDir::System | QDir::Hidden);
+}
+
+// The child process of killedWhileWriting: writes two tables in turns, forever.
+int writeForever(const QString& path)
+{
+    ScoreStore store(QFile::encodeName(path));
+    for (long i = 0;; ++i) {
+        if (!store.write(storeTable(i % 2 == 0 ? New : Long)))
+            return 3;
+        if (i == 0) {
+            std::printf("ready\n");
+            std::fflush(stdout);
+        }
+    }
+}
+
+} // namespace
+
+class TestStoreSave : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+
+    void unwritablePlace_data();
+    void unwritablePlace();
+    void fullDiskAtEverySize();
+    void killedWhileWriting();
+    void abandonedLockDoesNotHoldTheSave();
+    void twoGamesOnOneStore();
+    void manyGamesSavingAtOnce();
+    void addedLinesStandAlone_data();
+    void addedLinesStandAlone();
+    void refusedSaveShowsTheFileWithNoDescriptorToSpare();
+
+private:
+    StoreFolder m_files;
+    QString m_file;
+};
+
+void TestStoreSave::init()
+{
+    // A folder for each case, so that what a save leaves beside the file shows.
+    const QString folder = m_files.next(QStringLiteral("case"));
+    QVERIFY(QDir().mkpath(folder));
+    m_file = folder + QStringLiteral("/zunpo.conf");
+}
+
+void TestStoreSave::unwritablePlace_data()
+{
+    QTest::addColumn<QString>("blocker"); // what stands where the file or its folder should be
+    QTest::newRow("the folder is a regular file") << "file as folder";
+    QTest::newRow("a folder where the file should be") << "folder as file";
+}
+
+void TestStoreSave::unwritablePlace()
+{
+    QFETCH(QString, blocker);
+    QString path;
+    QString blocking;
+    if (blocker == QLatin1String("file as folder")) {
+        blocking = QFileInfo(m_file).absolutePath() + QStringLiteral("/notafolder");
+        QVERIFY(writeBytes(blocking, "I am a file.\n"));
+        path = blocking + QStringLiteral("/zunpo.conf");
+    } else {
+        path = m_file;
+        blocking = m_file;
+        QVERIFY(QDir().mkpath(blocking));
+    }
+
+    RecordingSound sound;
+    ProgramEnd end;
+    Zunpo game(sound, end, QFile::encodeName(path));
+    const Table nothing = {{QStringLiteral("NOTHING"), 0},
+                           {QStringLiteral("NOTHING"), 0},
+                           {QStringLiteral("NOTHING"), 0}};
+    QCOMPARE(tableOf(game.state()), nothing);
+
+    // The end of a game that would make first place: the write is refused, and
+    // the table still shows what is stored, which is nothing.
+    game.state().getcount = 7;
+    game.state().newname = QStringLiteral("Lost");
+    QString shownFirst;
+    QTimer::singleShot(0, [&] { // inside the table's window, which supload shows modally
+        shownFirst = game.highScores().highform().pname(1)->text();
+        game.highScores().highform().hide();
+    });
+    game.highScores().supload(); // writes, reads the table again, shows it
+    QCOMPARE(tableOf(game.state()), nothing);
+    QCOMPARE(shownFirst, QStringLiteral("NOTHING"));
+    // And what stood in the way is as it was.
+    if (blocker == QLatin1String("file as folder"))
+        QCOMPARE(readBytes(blocking), QByteArray("I am a file.\n"));
+    else
+        QVERIFY(QDir(blocking).isEmpty());
+}
+
+void TestStoreSave::fullDiskAtEverySize()
+{
+    ScoreStore store(QFile::encodeName(m_file));
+    QVERIFY(store.write(storeTable(Old)));
+    const QByteArray stored = readBytes(m_file);
+    // How long the new table's file is, measured on a scratch copy.
+    const QString scratch = m_files.next(QStringLiteral("scratch"));
+    QVERIFY(ScoreStore(QFile::encodeName(scratch)).write(storeTable(New)));
+    const qsizetype newSize = readBytes(scratch).size();
+    QFile::remove(scratch);
+
+    for (qsizetype limit = 1; limit < newSize; ++limit) {
+        {
+            FileSizeLimit full(static_cast<rlim_t>(limit));
+            QVERIFY2(!store.write(storeTable(New)), qPrintable(QString::number(limit)));
+        }
+        QCOMPARE(readBytes(m_file), stored);
+        // Nobody in this process is shown the table that was not saved.
+        GameState state;
+        readScoreTable(store, state);
+        QCOMPARE(tableOf(state), Old);
+    }
+    // With room enough again it is stored.
+    QVERIFY(store.write(storeTable(New)));
+    QCOMPARE(readFresh(m_file), New);
+    // Nothing is left behind in the folder but the file itself.
+    QCOMPARE(filesBeside(m_file), QStringList{QStringLiteral("zunpo.conf")});
+}
+
+void TestStoreSave::killedWhileWriting()
+{
+    QVERIFY(ScoreStore(QFile::encodeName(m_file)).write(storeTable(Long)));
+    std::mt19937 random(20261220);
+    int oldSeen = 0, newSeen = 0;
+    for (int round = 0; round < 40; ++round) {
+        QProcess writer;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZUNPO_STORE_WRITER"), m_file);
+        writer.setProcessEnvironment(env);
+        writer.start(QCoreApplication::applicationFilePath(), QStringList());
+        QVERIFY(writer.waitForStarted(10000));
+        QVERIFY2(writer.waitForReadyRead(30000),
+                 qPrintable(QStringLiteral("the writer never wrote (%1, exit %2): %3")
+                                .arg(int(writer.state()))
+                                .arg(writer.exitCode())
+                                .arg(QString::fromLocal8Bit(writer.readAllStandardError()))));
+        // Somewhere within the next few writes.
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(random)));
+        // Only the writer: a process that has ended reports pid 0, and kill(0, ...)
+        // would hit every process of the test's group.
+        const qint64 pid = writer.processId();
+        QVERIFY2(pid > 0 && writer.state() == QProcess::Running, "the writer stopped by itself");
+        ::kill(static_cast<pid_t>(pid), SIGKILL);
+        QVERIFY(writer.waitForFinished(10000));
+        QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
+
+        const Table onDisk = readFresh(m_file);
+        QVERIFY2(onDisk == Long || onDisk == New,
+                 qPrintable(QStringLiteral("round %1: %2 / %3 / %4")
+                                .arg(round)
+                                .arg(QString::fromUtf8(toString(onDisk[0])),
+                                     QString::fromUtf8(toString(onDisk[1])),
+                                     QString::fromUtf8(toString(onDisk[2])))));
+        (onDisk == Long ? oldSeen : newSeen) += 1;
+        // A killed save leaves its one new file and its lock, and nothing else.
+        for (const QString& left : filesBeside(m_file))
+            QVERIFY2(QStringList({QStringLiteral("zunpo.conf"), QStringLiteral("zunpo.conf.new"),
+                                  QStringLiteral("zunpo.conf.lock")})
+                         .contains(left),
+                     qPrintable(left));
+    }
+    qInfo("old table %d times, new table %d times", oldSeen, newSeen);
+    // A lock left by a killed writer does not keep the game from storing, and
+    // whatever the killed saves left beside the file is gone with the next one.
+    ScoreStore store(QFile::encodeName(m_file));
+    QVERIFY(store.write(storeTable(New)));
+    QCOMPARE(readFresh(m_file), New);
+    QCOMPARE(filesBeside(m_file), QStringList{QStringLiteral("zunpo.conf")});
+}
+
+void TestStoreSave::abandonedLockDoesNotHoldTheSave()
+{
+    // What a copy of the game killed a moment ago, between making the lock and
+    // writing its owner into it, leaves behind.
+    QVERIFY(ScoreStore(QFile::encodeName(m_file)).write(storeTable(Old)));
+    const QString lock = m_file + QStringLiteral(".lock");
+    QVERIFY(writeBytes(lock, QByteArray()));
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(ScoreStore(QFile::encodeName(m_file)).write(storeTable(New)));
+    // Qt alone waits 30 s for such a lock: the game stood still that long.
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
+    QCOMPARE(readFresh(m_file), New);
+}
+
+void TestStoreSave::twoGamesOnOneStore()
+{
+    // Two copies of the game started on a fresh store, finishing one after the
+    // other: each read the store at start-up, the second must not undo the first.
+    RecordingSound sound;
+    ProgramEnd end;
+    Zunpo alpha(sound, end, QFile::encodeName(m_file));
+    Zunpo bravo(sound, end, QFile::encodeName(m_file));
+    const auto finish = [](Zunpo& game, const char* name, qint16 tally) {
+        game.state().getcount = tally;
+        game.state().newname = QString::fromLatin1(name);
+        QTimer::singleShot(0, [&] { game.highScores().highform().hide(); });
+        game.highScores().supload();
+        return tableOf(game.state());
+    };
+    const Table nothing = tableOf(freshTable());
+    QCOMPARE(finish(alpha, "Alpha", 1),
+             (Table{{QStringLiteral("Alpha"), 1}, nothing[0], nothing[0]}));
+    const Table both = {{QStringLiteral("Bravo"), 1}, {QStringLiteral("Alpha"), 1}, nothing[0]};
+    QCOMPARE(finish(bravo, "Bravo", 1), both);
+    QCOMPARE(readFresh(m_file), both);
+
+    // A result that made the table the game read, but no longer the one on
+    // disk: nothing is written, and the window shows what is stored.
+    QVERIFY(ScoreStore(QFile::encodeName(m_file)).write(storeTable(New)));
+    const QByteArray stored = readBytes(m_file);
+    QCOMPARE(finish(alpha, "Late", 19), New);
+    QCOMPARE(readBytes(m_file), stored);
+    QCOMPARE(alpha.highScores().highform().pname(1)->text(), New[0].name);
+}
+
+void TestStoreSave::manyGamesSavingAtOnce()
+{
+    // Eight copies finishing at the same moment with tallies 1 to 8: the three
+    // best stay, whatever the order the saves took.
+    constexpr int Copies = 8;
+    std::vector<pid_t> children;
+    int go[2];
+    QCOMPARE(::pipe(go), 0);
+    for (int i = 1; i <= Copies; ++i) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            ::close(go[1]);
+            char byte;
+            [[maybe_unused]] const ssize_t n = ::read(go[0], &byte, 1); // all start together
+            const SaveResult saved =
+                ScoreStore(QFile::encodeName(m_file))
+                    .insert(QStringLiteral("P%1").arg(i), static_cast<qint16>(i));
+            _exit(saved.written || saved.table[2].score >= i ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    ::close(go[0]);
+    ::close(go[1]); // end of file for every child at once
+    for (const pid_t pid : children) {
+        int status = 0;
+        QCOMPARE(waitpid(pid, &status, 0), pid);
+        QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, "a save failed");
+    }
+    QCOMPARE(
+        readFresh(m_file),
+        (Table{{QStringLiteral("P8"), 8}, {QStringLiteral("P7"), 7}, {QStringLiteral("P6"), 6}}));
+}
+
+void TestStoreSave::addedLinesStandAlone_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    const QList<std::pair<const char*, QByteArray>> endings = {{"a backslash", "\\"},
+                                                               {"a backslash and CR", "\\\r"},
+                                                               {"a lone CR", "\r"},
+                                                               {"CRLF", "\r\n"},
+                                                               {"no ending", ""},
+                                                               {"a continuation", "\\\nx"},
+                                                               {"a backslash and LF", "\\\n"}};
+    for (const auto& [name, ending] : endings) {
+        QTest::addRow("%s at the end of [setting]", name) << "[setting]" + ending;
+        QTest::addRow("%s after [setting], mid-file", name)
+            << "[setting]" + ending + "\r[other]\nk=v\n";
+        QTest::addRow("%s after [setting], then keys", name)
+            << "[a]\nb=c\n[setting]" + ending + "\rpscore3=1\n";
+        QTest::addRow("%s at the end of the file", name)
+            << "[setting]\npname2=B\npscore2=5\n" + ending;
+    }
+}
+
+void TestStoreSave::addedLinesStandAlone()
+{
+    QFETCH(QByteArray, file);
+    QVERIFY(writeBytes(m_file, file));
+    const QMap<QString, QVariant> before = everything(m_file);
+    // The game ends with first place, and the window shows the table the save hands back.
+    RecordingSound sound;
+    ProgramEnd end;
+    Zunpo game(sound, end, QFile::encodeName(m_file));
+    game.state().getcount = 50;
+    game.state().newname = QStringLiteral("Hana");
+    QTimer::singleShot(0, [&] { game.highScores().highform().hide(); });
+    game.highScores().supload();
+    HighForm& form = game.highScores().highform();
+    QCOMPARE(form.pname(1)->text(), QStringLiteral("Hana"));
+    // Qt's own reader reads back every name and score the window shows.
+    const QList<std::optional<QString>> qt = qtReading(readBytes(m_file));
+    for (int rank = 1; rank <= 3; ++rank) {
+        QCOMPARE(qt[2 * (rank - 1)], std::optional(form.pname(rank)->text()));
+        QCOMPARE(qt[2 * (rank - 1) + 1], std::optional(form.pscore(rank)->text()));
+    }
+    // And every other key reads as it did.
+    const QMap<QString, QVariant> after = everything(m_file);
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        if (!it.key().startsWith(QStringLiteral("setting/p")))
+            QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()));
+}
+
+void TestStoreSave::refusedSaveShowsTheFileWithNoDescriptorToSpare()
+{
+    QVERIFY(ScoreStore(QFile::encodeName(m_file)).write(storeTable(Old)));
+    const ChildEnd end = inChild([&] {
+        ScoreStore store(QFile::encodeName(m_file));
+        if (tableOf(store.read()) != Old)
+            return 1;
+        // Room for one more descriptor: the lock's, and not the file's beside it.
+        const int spare = ::dup(0);
+        ::close(spare);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+        limit.rlim_cur = rlim_t(spare) + 1;
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
+            return 4;
+        const SaveResult saved = store.insert(QStringLiteral("Lost"), FirstPlace);
+        if (saved.written)
+            return 2;
+        return tableOf(saved.table) == Old ? 0 : 3;
+    });
+    QVERIFY2(end.ok(), toString(end));
+    QCOMPARE(readFresh(m_file), Old);
+}
+
+int main(int argc, char* argv[])
+{
+    const QString writerFile = qEnvironmentVariable("ZUNPO_STORE_WRITER");
+    if (!writerFile.isEmpty())
+        return writeForever(writerFile);
+    QApplication app(argc, argv);
+    TestStoreSave test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_storesave.moc"
