@@ -1,5 +1,6 @@
 # The thin layer over Qt: image controls, windows and their single instance,
-# the game timer, centring, the program's end, captions, fonts and pictures.
+# the game timer, centring, the program's end, captions, fonts, pictures and
+# what assistive technology reads.
 # It knows nothing of the game.
 add_library(zunpo_kit STATIC
     kit/imagecontrol.h kit/imagecontrol.cpp
@@ -13,6 +14,7 @@ add_library(zunpo_kit STATIC
     kit/captions.h kit/captions.cpp
     kit/commandbutton.h kit/commandbutton.cpp
     kit/firstpaint.h kit/firstpaint.cpp
+    kit/accessibility.h kit/accessibility.cpp
     assets/pictures/pictures.qrc
 )
 target_include_directories(zunpo_kit PUBLIC ${CMAKE_SOURCE_DIR})

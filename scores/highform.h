@@ -5,6 +5,7 @@
 
 // system
 #include <array>
+#include <utility>
 
 class QLabel;
 class QPushButton;
@@ -26,8 +27,12 @@ public:
     void showTable(const GameState& state);
 
 private:
-    std::array<QLabel*, 4> m_pname{};  // [1..3]
-    std::array<QLabel*, 4> m_pscore{}; // [1..3]
+    QString rowName(int rank) const;
+
+    std::array<QLabel*, 4> m_place{};                        // [1..3]
+    std::array<QLabel*, 4> m_pname{};                        // [1..3]
+    std::array<QLabel*, 4> m_pscore{};                       // [1..3]
+    std::array<std::pair<QLabel*, QLabel*>, 4> m_rowParts{}; // [1..3]: さん and 個
     QPushButton* m_command1 = nullptr;
 };
 
