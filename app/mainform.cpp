@@ -117,8 +117,9 @@ void MainForm::buildSources()
     m_ori->hide();
     m_hashi = makeImage(this, QStringLiteral("hashi"), QRect(440, 40, 32, 32), pictures::hashi());
     m_hashi->hide();
-    for (QWidget* source : {static_cast<QWidget*>(m_ori), static_cast<QWidget*>(m_hashi)})
-        accessibility::setDecoration(source);
+    // Never shown, so never read either.
+    accessibility::setDecoration(m_ori);
+    accessibility::setDecoration(m_hashi);
     for (int kind = 1; kind <= 9; ++kind)
         accessibility::setDecoration(m_neta[kind]);
 }
@@ -175,11 +176,11 @@ void MainForm::buildField()
     const QPixmap cover = pictures::cover();
     const QPixmap hole = pictures::hole();
     // Later siblings stack in front, so the back-most image is made first.
+    // Holes and covers only frame the pieces: nothing to read.
     for (auto it = std::rbegin(FrontToBack); it != std::rend(FrontToBack); ++it) {
         const QRect geometry(it->x, it->y, 32, 32);
         const QString name = arrayName(it->name, it->index);
         switch (it->slot) {
-        // Holes and covers only frame the pieces: nothing to read.
         case Slot::Cover:
             accessibility::setDecoration(makeImage(field, name, geometry, cover));
             break;

@@ -5,7 +5,6 @@
 
 // system
 #include <array>
-#include <utility>
 
 class QLabel;
 class QPushButton;
@@ -29,10 +28,9 @@ public:
 private:
     QString rowName(int rank) const;
 
-    std::array<QLabel*, 4> m_place{};                        // [1..3]
-    std::array<QLabel*, 4> m_pname{};                        // [1..3]
-    std::array<QLabel*, 4> m_pscore{};                       // [1..3]
-    std::array<std::pair<QLabel*, QLabel*>, 4> m_rowParts{}; // [1..3]: さん and 個
+    std::array<QLabel*, 4> m_pname{};              // [1..3]
+    std::array<QLabel*, 4> m_pscore{};             // [1..3]
+    std::array<std::array<QLabel*, 5>, 4> m_row{}; // [1..3]: place, name, さん, score, 個
     QPushButton* m_command1 = nullptr;
 };
 

@@ -17,6 +17,7 @@ test_packages=(
   pulseaudio pulseaudio-utils sox openbox
   python3 libx11-dev libxfixes-dev clang-format
   desktop-file-utils appstream dpkg-dev fakeroot man-db lintian
+  python3-pyatspi at-spi2-core dbus weston qt6-wayland xwayland
 )
 # Only the benchmark (./bench/run) needs these: the instruction counter, a
 # PipeWire server to measure sound against, and XTest for real clicks.

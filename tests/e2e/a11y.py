@@ -248,16 +248,28 @@ class App:
         self.app = wait_for("the game on the accessibility bus", registered, limit=40, pause=0.2)
         session.log(f"the game is on the accessibility bus as {self.app.name!r}")
 
+    def windows(self):
+        """The windows on the screen as (role, name, object). A window that was
+        unloaded may still be listed for a moment, and is passed over."""
+        from gi.repository import GLib
+        out = []
+        for window in children(self.app):
+            try:
+                if showing(window):
+                    out.append((window.getRoleName(), window.name, window))
+            except GLib.GError:
+                continue
+        return out
+
     def window(self, role, name, limit=20):
         def shown():
-            found = [w for w in children(self.app)
-                     if w.getRoleName() == role and w.name == name and showing(w)]
+            found = [w for r, n, w in self.windows() if (r, n) == (role, name)]
             return found[0] if found else None
         return wait_for(f"the {role} {name!r}", shown, limit=limit, pause=0.1)
 
     def gone(self, name, limit=20):
         wait_for(f"{name!r} to close", lambda: not any(
-            w.name == name and showing(w) for w in children(self.app)), limit=limit, pause=0.1)
+            n == name for _, n, _ in self.windows()), limit=limit, pause=0.1)
 
     def keep_tree(self, window, filename):
         lines = dump(window)
@@ -315,18 +327,24 @@ class Main:
 
 
 class NameChanges:
-    """The name changes the game announces on the bus, as a screen reader hears them."""
+    """The name changes the game announces on the bus, as a screen reader hears
+    them. Qt's event carries the object, not its new name: the name is read
+    back when the event is taken, and only its lane is kept."""
+
+    LANE_TICK = 0.3
 
     def __init__(self):
         import pyatspi
         from gi.repository import GLib
         self.context = GLib.MainContext.default()
-        self.heard = []
+        self.heard = []  # (when, lane)
         self.registry = pyatspi.Registry
         self.registry.registerEventListener(self._heard, "object:property-change:accessible-name")
 
     def _heard(self, event):
-        self.heard.append(event.source.name)
+        found = PIECE.match(event.source.name)
+        if found:
+            self.heard.append((time.monotonic(), int(found.group(1))))
 
     def pump(self):
         while self.context.iteration(False):
@@ -337,26 +355,27 @@ class NameChanges:
         self.registry.deregisterEventListener(self._heard, "object:property-change:accessible-name")
 
     def check_pieces(self, session):
-        """A piece is announced when its kind or its raised state changes, never
-        again with the name it already has: not at every tick of its rise."""
+        """A piece is announced when its kind or its raised state changes: twice
+        in the nine ticks of a rise and a fall, not at every tick it moves."""
         by_lane = {}
-        for name in self.heard:
-            found = PIECE.match(name)
-            if found:
-                by_lane.setdefault(int(found.group(1)), []).append(name)
-        check(by_lane, f"no piece's name change was announced: {self.heard[:10]}")
-        for lane, names in sorted(by_lane.items()):
-            repeats = [a for a, b in zip(names, names[1:]) if a == b]
-            check(not repeats, f"lane {lane} was announced again with the same name: "
-                               f"{repeats[:3]} (of {len(names)} announcements)")
-        session.log(f"{sum(len(n) for n in by_lane.values())} name changes of pieces heard, "
-                    f"none repeated; lane 1 heard {by_lane.get(1, [])[:4]}")
+        for when, lane in self.heard:
+            by_lane.setdefault(lane, []).append(when)
+        check(by_lane, "no piece's name change was announced")
+        counts = []
+        for lane, times in sorted(by_lane.items()):
+            ticks = (times[-1] - times[0]) / self.LANE_TICK + 1
+            counts.append(f"lane {lane}: {len(times)} in {ticks:.0f} ticks")
+            check(len(times) <= ticks / 2 + 1.5,
+                  f"lane {lane} was announced {len(times)} times in about {ticks:.0f} ticks: "
+                  f"at every tick, not when its name changed")
+        session.log("name changes of pieces heard: " + "; ".join(counts))
 
 
-def watch_countdown(session, main, seconds):
+def watch_countdown(session, main, seconds, during=None):
     """Reads TIME, the target and the pieces through their names while a game
     runs; returns the counts seen once it has seen that many seconds go, or
-    the game end (None once the count had begun)."""
+    the game end (None once the count had begun). during() runs once, some
+    seconds into the game."""
     counts, targets, raised = [], set(), set()
     changes = NameChanges()
     deadline = time.monotonic() + seconds + 30
@@ -373,10 +392,14 @@ def watch_countdown(session, main, seconds):
         check(target, f"the target is named {main.target.name!r}")
         targets.add(target.group(1))
         for piece in main.pieces:
-            found = PIECE.match(piece.name)
-            check(found, f"a piece is named {piece.name!r}")
+            name = piece.name
+            found = PIECE.match(name)
+            check(found, f"a piece is named {name!r}")
             if found.group(3) == "raised":
-                raised.add(piece.name)
+                raised.add(name)
+        if during and len(counts) == 6:
+            during()
+            during = None
         if len(counts) > seconds:
             break
         time.sleep(0.1)
@@ -422,7 +445,8 @@ def scenario_tree(ctx):
 
     main = Main(frame)
     press(main.buttons["START"])
-    counts, targets = watch_countdown(session, main, 60)
+    counts, targets = watch_countdown(
+        session, main, 60, during=lambda: app.keep_tree(frame, "tree-main-playing.txt"))
     check(len(targets - {"none"}) >= 2, f"the target's name never changed: {targets}")
 
     # A fresh table: even a game without a catch makes the first place.
