@@ -371,7 +371,45 @@ class NameChanges:
         session.log("name changes of pieces heard: " + "; ".join(counts))
 
 
-def watch_countdown(session, main, seconds, during=None):
+class EarPlayer:
+    """Plays by the names alone: a piece that has just been named raised, of the
+    kind the target has named for less than two seconds, is clicked (on the X
+    display, through XTest), a few times in all. Both then stay as they are for
+    longer than any click takes to arrive."""
+
+    CATCHES = 3
+
+    def __init__(self, display):
+        self.env = dict(os.environ, DISPLAY=display)
+        self.last = {}        # lane -> its state at the last look
+        self.target = None
+        self.target_since = 0.0
+        self.clicks = 0
+
+    def look(self, main, target, pieces):
+        now = time.monotonic()
+        if target != self.target:
+            self.target, self.target_since = target, now
+        risen = [lane for lane, kind, state in pieces
+                 if state == "raised" and self.last.get(lane) != "raised" and kind == target]
+        self.last = {lane: state for lane, _, state in pieces}
+        if self.clicks >= self.CATCHES or target == "none" or now - self.target_since > 2:
+            return
+        for lane in risen[:1]:
+            self.clicks += 1
+            x, rest = LANE_PLACES[lane]
+            # Just above its rest line: inside the piece while it is up at all.
+            subprocess.run(["xdotool", "mousemove", str(152 + x + 16), str(201 + rest - 4),
+                            "click", "1"], env=self.env, timeout=30, check=True)
+
+
+# Each lane's column and rest line in the main window, whose client area
+# starts at (152, 201) on a screen without a window manager.
+LANE_PLACES = {9: (8, 32), 7: (56, 32), 8: (104, 32), 1: (8, 80), 2: (56, 80), 3: (104, 80),
+               4: (8, 128), 6: (56, 128), 5: (104, 128)}
+
+
+def watch_countdown(session, main, seconds, during=None, player=None):
     """Reads TIME, the target and the pieces through their names while a game
     runs; returns the counts seen once it has seen that many seconds go, or
     the game end (None once the count had begun). during() runs once, some
@@ -391,12 +429,16 @@ def watch_countdown(session, main, seconds, during=None):
         target = TARGET.match(main.target.name)
         check(target, f"the target is named {main.target.name!r}")
         targets.add(target.group(1))
+        pieces = []
         for piece in main.pieces:
             name = piece.name
             found = PIECE.match(name)
             check(found, f"a piece is named {name!r}")
+            pieces.append((int(found.group(1)), found.group(2), found.group(3)))
             if found.group(3) == "raised":
                 raised.add(name)
+        if player:
+            player.look(main, target.group(1), pieces)
         if during and len(counts) == 6:
             during()
             during = None
@@ -445,9 +487,19 @@ def scenario_tree(ctx):
 
     main = Main(frame)
     press(main.buttons["START"])
+    player = EarPlayer(x.display)
     counts, targets = watch_countdown(
-        session, main, 60, during=lambda: app.keep_tree(frame, "tree-main-playing.txt"))
+        session, main, 60, during=lambda: app.keep_tree(frame, "tree-main-playing.txt"),
+        player=player)
     check(len(targets - {"none"}) >= 2, f"the target's name never changed: {targets}")
+    # What the plate row says is what the clicks by ear caught, each one of them.
+    plates = PLATES.match(main.plates.name)
+    caught = int(plates.group(1))
+    session.log(f"{player.clicks} clicks by the names; the plate row says {main.plates.name!r}")
+    check(player.clicks >= 1, "no raised piece was ever named with the target's kind")
+    check(caught == player.clicks and plates.group(2) == "0",
+          f"after {player.clicks} clicks on pieces named as the target the row says "
+          f"{main.plates.name!r}")
 
     # A fresh table: even a game without a catch makes the first place.
     entry = app.window("dialog", "CONGRATULATION", limit=20)
@@ -465,7 +517,7 @@ def scenario_tree(ctx):
     press(ok)
     table = app.window("dialog", "HIGH SCORE")
     rows = check_table(app, table, "tree-high-score-after-game.txt")
-    check(rows == ["1st Ada さん 1 個", "2nd NOTHING さん 0 個", "3rd NOTHING さん 0 個"],
+    check(rows == [f"1st Ada さん {caught + 1} 個", "2nd NOTHING さん 0 個", "3rd NOTHING さん 0 個"],
           f"after the game HIGH SCORE reads {rows}")
     press(one(table, "push button", "OK"))
     app.gone("HIGH SCORE")
