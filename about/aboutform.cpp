@@ -1,6 +1,7 @@
 #include "about/aboutform.h"
 
 // Zunpo
+#include "kit/accessibility.h"
 #include "kit/captions.h"
 #include "kit/fonts.h"
 #include "kit/imagecontrol.h"
@@ -24,6 +25,7 @@ AboutForm::AboutForm(const ProgramEnd& end) : Form(QStringLiteral("ABOUT"), QSiz
         image->setObjectName(QStringLiteral("Image1(%1)").arg(i));
         image->setGeometry(i == 0 ? 8 : 160, 8, 32, 32);
         image->setPicture(shrimp);
+        accessibility::setDecoration(image); // the title says it all
     }
     makeLabel(this, QStringLiteral("Label1"), QStringLiteral("Zunpo"), QRect(48, 16, 105, 25),
               fonts::rounded(18));

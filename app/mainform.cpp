@@ -1,12 +1,14 @@
 #include "app/mainform.h"
 
 // Zunpo
+#include "kit/accessibility.h"
 #include "kit/captions.h"
 #include "kit/commandbutton.h"
 #include "kit/fonts.h"
 #include "kit/imagecontrol.h"
 #include "kit/pictures.h"
 #include "kit/setpos.h"
+#include "rules/names.h"
 
 // Qt
 #include <QCloseEvent>
@@ -86,6 +88,7 @@ MainForm::MainForm(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
+    accessibility::install();
     setObjectName(QStringLiteral("mainform"));
     setWindowTitle(QStringLiteral("Zunpo"));
     setWindowIcon(pictures::windowIcon());
@@ -114,6 +117,11 @@ void MainForm::buildSources()
     m_ori->hide();
     m_hashi = makeImage(this, QStringLiteral("hashi"), QRect(440, 40, 32, 32), pictures::hashi());
     m_hashi->hide();
+    // Never shown, so never read either.
+    accessibility::setDecoration(m_ori);
+    accessibility::setDecoration(m_hashi);
+    for (int kind = 1; kind <= 9; ++kind)
+        accessibility::setDecoration(m_neta[kind]);
 }
 
 void MainForm::buildCaptions()
@@ -134,8 +142,12 @@ void MainForm::buildCaptions()
                             QColor(255, 255, 0), fonts::gothic(20.25));
     m_timebox->setAlignment(Qt::AlignRight | Qt::AlignTop);
     setColour(m_timebox, QPalette::Window, Qt::black);
+    showTarget(Pic::Empty);
+    showTimebox(QString());
 
-    makeImage(this, QStringLiteral("Image4"), QRect(275, 0, 64, 64), pictures::logo());
+    ImageControl* logo =
+        makeImage(this, QStringLiteral("Image4"), QRect(275, 0, 64, 64), pictures::logo());
+    logo->setAccessibleName(QStringLiteral("Zunpo logo"));
 }
 
 void MainForm::buildButtons()
@@ -160,18 +172,20 @@ void MainForm::buildButtons()
 void MainForm::buildField()
 {
     QWidget* field = makeBox(this, QStringLiteral("Picture1"), QRect(0, 0, 153, 153), FieldCyan);
+    field->setAccessibleName(QStringLiteral("field"));
     const QPixmap cover = pictures::cover();
     const QPixmap hole = pictures::hole();
     // Later siblings stack in front, so the back-most image is made first.
+    // Holes and covers only frame the pieces: nothing to read.
     for (auto it = std::rbegin(FrontToBack); it != std::rend(FrontToBack); ++it) {
         const QRect geometry(it->x, it->y, 32, 32);
         const QString name = arrayName(it->name, it->index);
         switch (it->slot) {
         case Slot::Cover:
-            makeImage(field, name, geometry, cover);
+            accessibility::setDecoration(makeImage(field, name, geometry, cover));
             break;
         case Slot::Hole:
-            makeImage(field, name, geometry, hole);
+            accessibility::setDecoration(makeImage(field, name, geometry, hole));
             break;
         case Slot::Sushi: {
             auto* piece = new ImageControl(field, it->index);
@@ -180,6 +194,7 @@ void MainForm::buildField()
             piece->setClickable(true);
             connect(piece, &ImageControl::clicked, this, &MainForm::pieceClicked);
             m_sushi[it->index] = piece;
+            showPiece(it->index, it->y, Pic::Empty);
             break;
         }
         }
@@ -188,19 +203,21 @@ void MainForm::buildField()
 
 void MainForm::buildPlateRow()
 {
-    QWidget* picture4 =
-        makeBox(this, QStringLiteral("Picture4"), QRect(0, 152, 345, 25), Qt::black);
+    m_picture4 = makeBox(this, QStringLiteral("Picture4"), QRect(0, 152, 345, 25), Qt::black);
     // Slot 20 lies at the back, then slots 1 to 19, each in front of the one before.
-    auto makeSlot = [this, picture4](int i) {
-        auto* plate = new ImageControl(picture4);
+    auto makeSlot = [this](int i) {
+        auto* plate = new ImageControl(m_picture4);
         plate->setObjectName(arrayName("schip", i));
         plate->setGeometry(16 * (i - 1), 0, 17, 17);
         plate->setStretch(true);
+        // The row says what it holds; its slots one by one would only repeat it.
+        accessibility::setDecoration(plate);
         m_schip[i] = plate;
     };
     makeSlot(20);
     for (int i = 1; i <= 19; ++i)
         makeSlot(i);
+    showPlates(PlateRow().pictures());
 }
 
 void MainForm::showPiece(int n, int top, Pic picture)
@@ -208,22 +225,26 @@ void MainForm::showPiece(int n, int top, Pic picture)
     ImageControl* image = m_sushi[n];
     image->move(image->x(), top);
     image->setPicture(pictureOf(picture));
+    accessibility::setName(image, pieceName(n, top, picture));
 }
 
 void MainForm::showPlates(const PlateRow::Pictures& plates)
 {
     for (int i = 1; i <= PlateRow::Slots; ++i)
         m_schip[i]->setPicture(pictureOf(plates[i]));
+    accessibility::setName(m_picture4, plateRowName(plates));
 }
 
 void MainForm::showTarget(Pic picture)
 {
     m_targetpic->setPicture(pictureOf(picture));
+    accessibility::setName(m_targetpic, targetName(picture));
 }
 
 void MainForm::showTimebox(const QString& caption)
 {
     m_timebox->setText(caption);
+    accessibility::setName(m_timebox, timeName(caption));
 }
 
 void MainForm::showPointer(bool chopsticks)

@@ -69,6 +69,7 @@ private:
 
     ImageControl* m_targetpic = nullptr;
     QLabel* m_timebox = nullptr;
+    QWidget* m_picture4 = nullptr;
     ImageControl* m_ori = nullptr;
     ImageControl* m_hashi = nullptr;
     std::array<ImageControl*, 10> m_sushi{}; // [1..9]

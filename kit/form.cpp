@@ -1,6 +1,7 @@
 #include "kit/form.h"
 
 // Zunpo
+#include "kit/accessibility.h"
 #include "kit/commandbutton.h"
 #include "kit/programend.h"
 #include "kit/setpos.h"
@@ -18,6 +19,7 @@ Form::Form(const QString& caption, QSize clientSize, const ProgramEnd& end)
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_end(end)
 {
+    accessibility::install();
     setWindowTitle(caption);
     setFixedSize(clientSize);
 }
@@ -80,6 +82,25 @@ void Form::moveEvent(QMoveEvent* event)
     const QMargins margins = windowHandle()->frameMargins();
     if (!margins.isNull() && margins != m_marginsUsed)
         setpos();
+}
+
+void Form::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !isMinimized() || !isVisible())
+        return;
+    // Brought back once this change has been delivered, not from inside it.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!isMinimized() || !isVisible())
+                return;
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+            show();
+            raise();
+            activateWindow();
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace zunpo

@@ -13,6 +13,9 @@ class ProgramEnd;
 // A secondary window: a fixed single border with only a close box, no default
 // or cancel button (Enter and Escape do nothing), shown modally. Its close box
 // unloads it: the window is destroyed and the next use builds a fresh copy.
+// A window manager may still offer to minimise it (openbox does, on every
+// window): a showing window that it minimises comes straight back, since the
+// window it blocks takes no click that could bring it back.
 class Form : public QDialog {
     Q_OBJECT
 public:
@@ -38,6 +41,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     const ProgramEnd& m_end;

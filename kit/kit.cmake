@@ -1,6 +1,7 @@
 # The thin layer over Qt and the game's look: image controls, windows and their
-# single instance, the game timer, centring, the program's end, captions, and
-# the pictures and fonts the game is drawn with. None of the rules live here.
+# single instance, the game timer, centring, the program's end, captions, what
+# assistive technology reads, and the pictures and fonts the game is drawn
+# with. None of the rules live here.
 add_library(zunpo_kit STATIC
     kit/imagecontrol.h kit/imagecontrol.cpp
     kit/gametimer.h kit/gametimer.cpp
@@ -13,6 +14,7 @@ add_library(zunpo_kit STATIC
     kit/captions.h kit/captions.cpp
     kit/commandbutton.h kit/commandbutton.cpp
     kit/firstpaint.h kit/firstpaint.cpp
+    kit/accessibility.h kit/accessibility.cpp
 )
 target_link_libraries(zunpo_kit PUBLIC Qt6::Widgets)
 

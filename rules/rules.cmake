@@ -1,6 +1,7 @@
 # The rules of the game as plain C++ over values: the shared state, the kind
-# draw, the lanes, the target and catching, the plate row, the score table's
-# reading and insertion. Qt Core at most, never a widget.
+# draw, the lanes, the target and catching, the plate row, the names read to
+# assistive technology, the score table's reading and insertion. Qt Core at
+# most, never a widget.
 add_library(zunpo_rules STATIC
     rules/gamestate.h
     rules/random.h rules/random.cpp
@@ -8,6 +9,7 @@ add_library(zunpo_rules STATIC
     rules/pic.h
     rules/lanes.h rules/lanes.cpp
     rules/platerow.h rules/platerow.cpp
+    rules/names.h rules/names.cpp
     rules/catching.h rules/catching.cpp
     rules/game.h rules/game.cpp
     rules/scoretable.h rules/scoretable.cpp

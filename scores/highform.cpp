@@ -1,6 +1,7 @@
 #include "scores/highform.h"
 
 // Zunpo
+#include "kit/accessibility.h"
 #include "kit/captions.h"
 #include "kit/fonts.h"
 #include "rules/gamestate.h"
@@ -17,26 +18,37 @@ HighForm::HighForm(const ProgramEnd& end) : Form(QStringLiteral("HIGH SCORE"), Q
     makeLabel(this, QStringLiteral("Label4"), QStringLiteral("名前"), QRect(88, 8, 25, 17), plain);
     makeLabel(this, QStringLiteral("Label5"), QStringLiteral("食った寿司の数"),
               QRect(208, 8, 89, 17), plain);
-    makeLabel(this, QStringLiteral("Label1"), QStringLiteral("1st"), QRect(8, 24, 33, 17),
-              fonts::gothic(14.25));
-    makeLabel(this, QStringLiteral("Label2"), QStringLiteral("2nd"), QRect(8, 48, 33, 17),
-              fonts::gothic(12));
-    makeLabel(this, QStringLiteral("Label3"), QStringLiteral("3rd"), QRect(8, 72, 33, 17),
-              fonts::gothic(12));
+    QLabel* place[] = {
+        nullptr,
+        makeLabel(this, QStringLiteral("Label1"), QStringLiteral("1st"), QRect(8, 24, 33, 17),
+                  fonts::gothic(14.25)),
+        makeLabel(this, QStringLiteral("Label2"), QStringLiteral("2nd"), QRect(8, 48, 33, 17),
+                  fonts::gothic(12)),
+        makeLabel(this, QStringLiteral("Label3"), QStringLiteral("3rd"), QRect(8, 72, 33, 17),
+                  fonts::gothic(12)),
+    };
     for (int rank = 1; rank <= 3; ++rank) {
         const int top = 24 * rank;
         m_pname[rank] = makeLabel(this, QStringLiteral("pname(%1)").arg(rank), QString(),
                                   QRect(48, top, 121, 17), plain);
         m_pname[rank]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        makeLabel(this, QStringLiteral("Label%1").arg(5 + rank), QStringLiteral("さん"),
-                  QRect(176, top, 33, 17), fonts::gothic(12));
+        QLabel* san = makeLabel(this, QStringLiteral("Label%1").arg(5 + rank),
+                                QStringLiteral("さん"), QRect(176, top, 33, 17), fonts::gothic(12));
         m_pscore[rank] = makeLabel(this, QStringLiteral("pscore(%1)").arg(rank), QString(),
                                    QRect(224, top, 57, 17), plain);
         m_pscore[rank]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        makeLabel(this, QStringLiteral("Label%1").arg(8 + rank), QStringLiteral("個"),
-                  QRect(288, top, 17, 17), fonts::gothic(12));
+        QLabel* ko = makeLabel(this, QStringLiteral("Label%1").arg(8 + rank), QStringLiteral("個"),
+                               QRect(288, top, 17, 17), fonts::gothic(12));
+        m_row[rank] = {place[rank], m_pname[rank], san, m_pscore[rank], ko};
+        // A row reads as one line, through its name's label; its other parts
+        // would read as loose words.
+        for (QLabel* part : m_row[rank])
+            if (part != m_pname[rank])
+                accessibility::setDecoration(part);
     }
     m_command1 = addOkButton(QStringLiteral("Command1"), QRect(112, 104, 81, 17));
+    for (int rank = 1; rank <= 3; ++rank)
+        accessibility::setName(m_pname[rank], rowName(rank));
 }
 
 void HighForm::showTable(const GameState& state)
@@ -44,7 +56,17 @@ void HighForm::showTable(const GameState& state)
     for (int rank = 1; rank <= 3; ++rank) {
         m_pname[rank]->setText(state.hname[rank]);
         m_pscore[rank]->setText(QString::number(state.hscore[rank]));
+        accessibility::setName(m_pname[rank], rowName(rank));
     }
+}
+
+QString HighForm::rowName(int rank) const
+{
+    // "1st Ebi さん 7 個", the captions as they stand.
+    QStringList parts;
+    for (const QLabel* part : m_row[rank])
+        parts << part->text();
+    return parts.join(QLatin1Char(' '));
 }
 
 } // namespace zunpo

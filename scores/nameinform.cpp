@@ -17,13 +17,16 @@ NameInForm::NameInForm(const ProgramEnd& end)
     : Form(QStringLiteral("CONGRATULATION"), QSize(183, 67), end)
 {
     setObjectName(QStringLiteral("nameinform"));
-    makeLabel(this, QStringLiteral("Label1"), QStringLiteral("ハイスコアだ！ 名前入れてね"),
-              QRect(16, 0, 153, 17), fonts::gothic(9, false));
+    QLabel* caption =
+        makeLabel(this, QStringLiteral("Label1"), QStringLiteral("ハイスコアだ！ 名前入れてね"),
+                  QRect(16, 0, 153, 17), fonts::gothic(9, false));
     m_text1 = new QLineEdit(this);
     m_text1->setObjectName(QStringLiteral("Text1"));
     m_text1->setGeometry(40, 24, 105, 18);
     m_text1->setMaxLength(std::numeric_limits<int>::max());
     m_text1->setFont(fonts::gothic(9, false));
+    // The caption labels the field for assistive technology; it has no '&', so no shortcut.
+    caption->setBuddy(m_text1);
     m_command1 = addOkButton(QStringLiteral("command1"), QRect(56, 48, 73, 17));
     m_command1->setEnabled(false);
     // The text box comes first in the tab order, so it has the focus on opening.

@@ -20,6 +20,7 @@ test_packages=(
   pulseaudio pulseaudio-utils sox openbox
   python3 libx11-dev libxfixes-dev clang-format
   desktop-file-utils appstream dpkg-dev fakeroot man-db lintian
+  python3-pyatspi at-spi2-core dbus weston qt6-wayland xwayland
   mmdebstrap
 )
 # Only the benchmark (./bench/run) needs these: the instruction counter, a

@@ -4,6 +4,8 @@
 // Zunpo
 #include "kit/imagecontrol.h"
 #include "kit/setpos.h"
+#include "rules/names.h"
+#include "support/accessibletree.h"
 #include "support/gamefixture.h"
 
 // Qt
@@ -31,6 +33,10 @@ private slots:
     void endDuringPauseEndsEverything();
     void closeBoxEndsWithoutClick();
     void windowsOpenDuringPause();
+    void readsAsAWholeAtRest();
+    void namesFollowTheGame();
+    void plateRowSaysWhatItHolds_data();
+    void plateRowSaysWhatItHolds();
 };
 
 void TestMainForm::window()
@@ -374,3 +380,90 @@ void TestMainForm::windowsOpenDuringPause()
 
 QTEST_MAIN(TestMainForm)
 #include "tst_mainform.moc"
+
+void TestMainForm::readsAsAWholeAtRest()
+{
+    GameFixture f;
+    f.showMain();
+    // Holes, covers, plate slots and the hidden source pictures are left out.
+    QStringList want = {
+        "Window Zunpo",        "  StaticText TARGET",      "  StaticText TIME",
+        "  Client ",           "    Graphic target: none", "  Client ",
+        "    StaticText TIME", "  Graphic Zunpo logo",     "  Button START",
+        "  Button HIGH SCORE", "  Button ABOUT",           "  Button END",
+        "  Client field",
+    };
+    for (int lane : {9, 7, 8, 1, 2, 3, 4, 6, 5})
+        want << QStringLiteral("    Graphic lane %1, empty").arg(lane);
+    want << "  Client plates: 0 pieces, 0 boxes";
+    QCOMPARE(accessibleTree(&f.mainform()), want);
+}
+
+void TestMainForm::namesFollowTheGame()
+{
+    GameFixture f;
+    f.showMain();
+    MainForm& w = f.mainform();
+    GameControl& c = f.control();
+    f.startGame();
+    QCOMPARE(w.timebox()->accessibleName(), QStringLiteral("TIME 60"));
+    c.timetimer().fire();
+    QCOMPARE(w.timebox()->accessibleName(), QStringLiteral("TIME 59"));
+    for (int tick = 0; tick < 2; ++tick)
+        c.ttimer().fire();
+    QCOMPARE(w.targetpic()->accessibleName(),
+             QStringLiteral("target: ") + kindName(f.state().target));
+    // Each lane a different number of ticks: some rising, some at the top, some down again.
+    for (int lane = 1; lane <= 9; ++lane)
+        for (int tick = 0; tick < lane; ++tick)
+            c.stimer(lane).fire();
+    for (int lane = 1; lane <= 9; ++lane) {
+        const Lane& l = f.state().lane[lane];
+        const QString want =
+            l.picture.isEmpty()
+                ? QStringLiteral("lane %1, empty").arg(lane)
+                : QStringLiteral("lane %1, %2, %3")
+                      .arg(lane)
+                      .arg(kindName(l.kind), l.y < restLine(lane) ? "raised" : "down");
+        QCOMPARE(w.sushi(lane)->accessibleName(), want);
+    }
+    QCOMPARE(w.sushi(1)->accessibleName(), QStringLiteral("lane 1, empty")); // not yet drawn
+    QVERIFY(w.sushi(5)->accessibleName().endsWith(QStringLiteral(", raised")));
+    QVERIFY(w.sushi(9)->accessibleName().endsWith(QStringLiteral(", down")));
+
+    // The end of the game blanks the field, the target and the time, names and all.
+    f.state().timeleft = 1;
+    f.onModal(QStringLiteral("nameinform"), [](QWidget* window) { window->close(); });
+    c.timetimer().fire();
+    QCOMPARE(w.timebox()->accessibleName(), QStringLiteral("TIME"));
+    QCOMPARE(w.targetpic()->accessibleName(), QStringLiteral("target: none"));
+    for (int lane = 1; lane <= 9; ++lane)
+        QCOMPARE(w.sushi(lane)->accessibleName(), QStringLiteral("lane %1, empty").arg(lane));
+}
+
+void TestMainForm::plateRowSaysWhatItHolds_data()
+{
+    QTest::addColumn<int>("catches");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("none") << 0 << "plates: 0 pieces, 0 boxes";
+    QTest::newRow("one") << 1 << "plates: 1 piece, 0 boxes";
+    QTest::newRow("nine") << 9 << "plates: 9 pieces, 0 boxes";
+    // A full ten: the box and the tenth piece beside it.
+    QTest::newRow("ten") << 10 << "plates: 1 piece, 1 box";
+    QTest::newRow("nineteen") << 19 << "plates: 10 pieces, 1 box";
+    QTest::newRow("twenty") << 20 << "plates: 1 piece, 2 boxes";
+    QTest::newRow("a hundred") << 100 << "plates: 1 piece, 10 boxes";
+    QTest::newRow("past a hundred the row stays") << 107 << "plates: 1 piece, 10 boxes";
+}
+
+void TestMainForm::plateRowSaysWhatItHolds()
+{
+    QFETCH(int, catches);
+    QFETCH(QString, name);
+    GameFixture f;
+    PlateRow plates;
+    for (int c = 1; c <= catches; ++c)
+        plates.update(c, netaPic(1 + c % 9));
+    f.mainform().showPlates(plates.pictures());
+    QCOMPARE(f.mainform().findChild<QWidget*>(QStringLiteral("Picture4"))->accessibleName(), name);
+}

@@ -3,9 +3,11 @@
 
 // Zunpo
 #include "kit/imagecontrol.h"
+#include "support/accessibletree.h"
 #include "support/gamefixture.h"
 
 // Qt
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QFontInfo>
@@ -86,6 +88,11 @@ private slots:
     void focusedButtonShowsItsFrame();
     void labelAlignment_data();
     void labelAlignment();
+    void readsAsAWhole_data();
+    void readsAsAWhole();
+    void nameFieldIsLabelledByItsCaption();
+    void minimisedModalComesBack_data();
+    void minimisedModalComesBack();
 };
 
 void TestWindows::startupLoadsTableWithoutShowingIt()
@@ -567,3 +574,93 @@ void TestWindows::labelAlignment()
 
 QTEST_MAIN(TestWindows)
 #include "tst_windows.moc"
+
+void TestWindows::readsAsAWhole_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QStringList>("tree");
+    // Each row of the table one line; the captions read as they stand.
+    QTest::newRow("highform") << "highform"
+                              << QStringList{"Dialog HIGH SCORE",
+                                             "  StaticText 名前",
+                                             "  StaticText 食った寿司の数",
+                                             "  StaticText 1st A さん 10 個",
+                                             "  StaticText 2nd B さん 5 個",
+                                             "  StaticText 3rd C さん 3 個",
+                                             "  Button OK"};
+    QTest::newRow("nameinform") << "nameinform"
+                                << QStringList{"Dialog CONGRATULATION",
+                                               "  StaticText ハイスコアだ！ 名前入れてね",
+                                               "  EditableText ハイスコアだ！ 名前入れてね",
+                                               "  Button OK"};
+    // The title and the credits; the shrimps beside the title say nothing.
+    QTest::newRow("aboutform") << "aboutform"
+                               << QStringList{"Dialog ABOUT", "  StaticText Zunpo",
+                                              "  StaticText 作った人：" + AboutForm::Author,
+                                              "  StaticText 作った日：" + AboutForm::MadeOn,
+                                              "  Button OK"};
+}
+
+void TestWindows::readsAsAWhole()
+{
+    QFETCH(QString, window);
+    QFETCH(QStringList, tree);
+    GameFixture f;
+    storeTable(f, TenFiveThree);
+    QWidget* form = window == "highform" ? static_cast<QWidget*>(&f.game().highScores().highform())
+                    : window == "nameinform"
+                        ? static_cast<QWidget*>(&f.game().handOff().nameinform())
+                        : static_cast<QWidget*>(&f.game().about().aboutform());
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QCOMPARE(accessibleTree(form), tree);
+    form->hide();
+}
+
+void TestWindows::nameFieldIsLabelledByItsCaption()
+{
+    GameFixture f;
+    NameInForm& entry = f.game().handOff().nameinform();
+    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(entry.text1());
+    const auto labels = field->relations(QAccessible::Label);
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels.first().first->object(), entry.findChild<QLabel*>(QStringLiteral("Label1")));
+    // Typing changes the field's text, never its name.
+    QTest::keyClicks(entry.text1(), QStringLiteral("Ada"));
+    QCOMPARE(field->text(QAccessible::Name), QStringLiteral("ハイスコアだ！ 名前入れてね"));
+    QCOMPARE(field->text(QAccessible::Value), QStringLiteral("Ada"));
+}
+
+void TestWindows::minimisedModalComesBack_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("highform") << "highform";
+    QTest::newRow("aboutform") << "aboutform";
+    QTest::newRow("nameinform") << "nameinform";
+}
+
+void TestWindows::minimisedModalComesBack()
+{
+    QFETCH(QString, window);
+    GameFixture f;
+    f.showMain();
+    bool back = false;
+    f.onModal(window, [&](QWidget* modal) {
+        // As a window manager minimises it: the window blocks the main window
+        // and, minimised, could never be reached again.
+        modal->setWindowState(Qt::WindowMinimized);
+        QTRY_VERIFY_WITH_TIMEOUT(!modal->isMinimized(), 2000);
+        QVERIFY(modal->isVisible());
+        QCOMPARE(QApplication::activeModalWidget(), modal);
+        back = true;
+        modal->close();
+    });
+    if (window == "highform")
+        f.mainform().command(2)->click();
+    else if (window == "aboutform")
+        f.mainform().command(4)->click();
+    else
+        endGameWith(f, 0);
+    QCOMPARE(f.modalMisses, 0);
+    QVERIFY(back);
+}

@@ -47,9 +47,22 @@ zunpo_add_e2e(e2e_sound sound)
 zunpo_add_e2e(e2e_hidpi_2 hidpi --scale 2)
 zunpo_add_e2e(e2e_hidpi_1.5 hidpi --scale 1.5)
 zunpo_add_e2e(e2e_moved_windows moved-windows)
+zunpo_add_e2e(e2e_minimised_modal minimised-modal)
 zunpo_add_e2e(e2e_keyboard keyboard)
 zunpo_add_e2e(e2e_small_screen small-screen)
 zunpo_add_e2e(e2e_small_screen_3 small-screen --scale 3)
+
+# Assistive technology's view through AT-SPI, on X, natively on a headless
+# weston and on its XWayland: read with Debian's own python3, which has pyatspi.
+function(zunpo_add_a11y name scenario)
+    add_test(NAME ${name} COMMAND /usr/bin/python3 ${ZUNPO_E2E_DIR}/a11y.py ${scenario}
+        --program $<TARGET_FILE:zunpo> --artifacts ${ZUNPO_E2E_ARTIFACTS}/${name})
+    set_tests_properties(${name} PROPERTIES LABELS e2e TIMEOUT 300)
+endfunction()
+
+zunpo_add_a11y(e2e_a11y tree)
+zunpo_add_a11y(e2e_wayland wayland)
+zunpo_add_a11y(e2e_xwayland xwayland)
 
 # The installed program: laid out once, then run and validated.
 set(ZUNPO_PACKAGING_ENV

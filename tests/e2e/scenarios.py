@@ -698,6 +698,30 @@ def scenario_moved_windows(ctx):
     game.wait_end("END")
 
 
+def scenario_minimised_modal(ctx):
+    """Under openbox, which offers minimise on every window: HIGH SCORE minimised
+    by the window manager is shown again by the time the player clicks the main
+    window it blocks, and its OK answers."""
+    screen, game, main = start_framed(ctx)
+    log = ctx.session.log
+    main.click_button("HIGH SCORE")
+    window = wait_for("the HIGH SCORE window", lambda: screen.windows("HIGH SCORE"))[0]
+    screen._run(["xdotool", "windowminimize", str(window)])
+    log("asked openbox to minimise HIGH SCORE")
+    main.click(*view.catch_point(2))  # the main window, which HIGH SCORE blocks
+    shown = wait_for("HIGH SCORE to be shown again", lambda: screen.windows("HIGH SCORE"),
+                     limit=10)
+    check(shown == [window], f"HIGH SCORE came back as {shown}, not as window {window:#x}")
+    state = screen._run(["xprop", "-id", str(window), "WM_STATE", "_NET_WM_STATE"])
+    check("Iconic" not in state and "HIDDEN" not in state,
+          f"HIGH SCORE is still minimised for the window manager: {state.strip()}")
+    ctx.keep("high-score-again", screen.shot(0, 0, SCREEN_W, SCREEN_H))
+    log("HIGH SCORE is on the screen again")
+    close_by_ok(screen, window, "HIGH SCORE", (152, 112))
+    main.click_button("END")
+    game.wait_end("END")
+
+
 def focus_dots(frame, name):
     """How many pixels of a button's dotted focus frame show: its top row, two
     pixels in, every other pixel dark on the light face."""
@@ -819,6 +843,7 @@ SCENARIOS = {
     "hidpi": scenario_hidpi,
     "installed": scenario_installed,
     "moved-windows": scenario_moved_windows,
+    "minimised-modal": scenario_minimised_modal,
     "keyboard": scenario_keyboard,
     "small-screen": scenario_small_screen,
 }

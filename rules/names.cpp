@@ -1,0 +1,63 @@
+#include "rules/names.h"
+
+// Zunpo
+#include "rules/gamestate.h"
+#include "rules/kind.h"
+
+namespace zunpo {
+
+namespace {
+
+QString counted(int count, const char* one, const char* many)
+{
+    return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? one : many));
+}
+
+} // namespace
+
+QString kindName(int kind)
+{
+    // Read off the pictures: neta(1) is a plain white slice, neta(8) a white
+    // slice under a red skin, neta(7) a thin roll round a yellow pickle.
+    static const char* const Names[KindCount] = {
+        "squid", "egg", "tuna", "inari", "roe", "natto", "pickle roll", "sea bream", "shrimp"};
+    if (kind < 1 || kind > KindCount)
+        return QString();
+    return QLatin1String(Names[kind - 1]);
+}
+
+QString pieceName(int lane, int top, Pic picture)
+{
+    const QString prefix = QStringLiteral("lane %1, ").arg(lane);
+    if (picture.isEmpty())
+        return prefix + QStringLiteral("empty");
+    return prefix + kindName(picture.kind()) +
+           (top < restLine(lane) ? QStringLiteral(", raised") : QStringLiteral(", down"));
+}
+
+QString targetName(Pic picture)
+{
+    const QString kind = kindName(picture.kind());
+    return QStringLiteral("target: ") + (kind.isEmpty() ? QStringLiteral("none") : kind);
+}
+
+QString timeName(const QString& caption)
+{
+    return caption.isEmpty() ? QStringLiteral("TIME") : QStringLiteral("TIME ") + caption;
+}
+
+QString plateRowName(const PlateRow::Pictures& plates)
+{
+    int pieces = 0;
+    int boxes = 0;
+    for (int i = 1; i <= PlateRow::Slots; ++i) {
+        if (plates[i].isBox())
+            ++boxes;
+        else if (!plates[i].isEmpty())
+            ++pieces;
+    }
+    return QStringLiteral("plates: ") + counted(pieces, "piece", "pieces") + QStringLiteral(", ") +
+           counted(boxes, "box", "boxes");
+}
+
+} // namespace zunpo

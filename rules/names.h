@@ -1,0 +1,32 @@
+#pragma once
+
+// Zunpo
+#include "rules/pic.h"
+#include "rules/platerow.h"
+
+// Qt
+#include <QString>
+
+namespace zunpo {
+
+// What assistive technology reads for the main window's changing parts, in
+// English like the buttons. A name depends only on what a listener needs, so
+// it changes only when that does.
+
+// The short name of kind 1..9, from its picture; empty for any other.
+QString kindName(int kind);
+
+// A lane's piece: its lane, its kind and whether it stands above its rest line
+// ("lane 2, tuna, raised"; "lane 2, tuna, down"; "lane 2, empty").
+QString pieceName(int lane, int top, Pic picture);
+
+// "target: tuna", or "target: none" while the box is empty.
+QString targetName(Pic picture);
+
+// The time box with its caption: "TIME 54", or "TIME" while it is blank.
+QString timeName(const QString& caption);
+
+// What the plate row holds: "plates: 3 pieces, 1 box".
+QString plateRowName(const PlateRow::Pictures& plates);
+
+} // namespace zunpo
