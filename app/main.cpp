@@ -42,7 +42,7 @@ int main(int argc, char* argv[])
     // Before any library takes a relative folder as one under the current one.
     zunpo::dropRelativeXdgPaths();
 
-    // Read before QApplication, which needs a display and aborts without one.
+    // Read before QApplication, so that --help and --version need no display.
     const zunpo::CommandLine line = zunpo::readCommandLine(argc, argv);
     if (line.action != zunpo::CommandLine::Action::Play)
         return answer(line);
