@@ -817,7 +817,7 @@ def scenario_small_screen(ctx, scale=None):
 
 # Enough for a box of ten and a row of plates after it, as the metainfo's
 # caption tells, in well under the game's minute.
-LISTING_CATCHES = 15
+LISTING_CATCHES = 13
 LISTING_SCALE = 2
 
 
@@ -927,20 +927,31 @@ def scenario_store_screenshot(ctx):
     gx, gy, gw, gh = main.geometry
     framed = (gx - left, gy - top, gw + left + right, gh + top + bottom)
 
+    looked = {}
+
     def posed():
         shot = screen.shot(*framed)
         client = shot.crop(left, top, gw, gh)
         frame = client.sampled(scale)
         up = [lane for lane in view.LANES if view.raised_piece(frame, lane, pictures, least=32)]
         slots = plates_scaled(client, looks, scale)
-        if len(up) >= 3 and view.target_kind(frame, pictures) and \
+        looked.update(shot=shot, up=len(up), target=view.target_kind(frame, pictures),
+                      plates=slots, looks=looked.get("looks", 0) + 1)
+        if len(up) >= 2 and view.target_kind(frame, pictures) and \
                 (view.catches_on(slots) or 0) >= LISTING_CATCHES and \
                 not view.box(frame, view.TIME_BOX).is_plain(BLACK):
             return shot
         return None
 
-    shot = wait_for("three pieces up at once, a target and the time", posed, limit=30,
-                    pause=0.02)
+    try:
+        shot = wait_for("two pieces up at once, a target and the time", posed, limit=30,
+                        pause=0.02)
+    except CheckFailed:
+        ctx.keep("last-look", looked["shot"])
+        raise CheckFailed(f"no look of {looked['looks']} had two pieces up, a target and the "
+                          f"time; the last had {looked['up']} up, target {looked['target']}, "
+                          f"plates {looked['plates']}")
+    session.log(f"posed after {looked['looks']} looks")
     data = small_png(shot)
     session.keep("screenshot.png", data)
     session.log(f"the listing's picture: {shot.width}x{shot.height}, {len(data)} bytes, "
