@@ -5,33 +5,13 @@
 
 // system
 #include <cstdlib>
-#include <cstring>
 
 namespace zunpo {
 
-namespace {
-
-constexpr const char* singlePaths[] = {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME",
-                                       "XDG_STATE_HOME", "XDG_RUNTIME_DIR"};
-constexpr const char* pathLists[] = {"XDG_DATA_DIRS", "XDG_CONFIG_DIRS"};
-
-bool isList(const char* name)
+std::optional<QByteArray> validXdgPaths(const QByteArray& value, bool isList)
 {
-    for (const char* list : pathLists) {
-        if (std::strcmp(name, list) == 0)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
-std::optional<QByteArray> validXdgPaths(const char* name, const QByteArray& value)
-{
-    if (!isList(name))
-        return value.startsWith('/') ? std::optional(value) : std::nullopt;
     QList<QByteArray> kept;
-    for (const QByteArray& entry : value.split(':')) {
+    for (const QByteArray& entry : isList ? value.split(':') : QList<QByteArray>{value}) {
         if (entry.startsWith('/'))
             kept << entry;
     }
@@ -42,21 +22,23 @@ std::optional<QByteArray> validXdgPaths(const char* name, const QByteArray& valu
 
 void dropRelativeXdgPaths()
 {
-    auto check = [](const char* name) {
-        const char* value = std::getenv(name);
+    constexpr struct {
+        const char* name;
+        bool isList;
+    } variables[] = {{"XDG_CONFIG_HOME", false}, {"XDG_CACHE_HOME", false},
+                     {"XDG_DATA_HOME", false},   {"XDG_STATE_HOME", false},
+                     {"XDG_RUNTIME_DIR", false}, {"XDG_DATA_DIRS", true},
+                     {"XDG_CONFIG_DIRS", true}};
+    for (const auto& variable : variables) {
+        const char* value = std::getenv(variable.name);
         if (!value)
-            return;
-        const QByteArray given(value);
-        const std::optional<QByteArray> valid = validXdgPaths(name, given);
+            continue;
+        const std::optional<QByteArray> valid = validXdgPaths(value, variable.isList);
         if (!valid)
-            unsetenv(name);
-        else if (*valid != given)
-            setenv(name, valid->constData(), 1);
-    };
-    for (const char* name : singlePaths)
-        check(name);
-    for (const char* name : pathLists)
-        check(name);
+            unsetenv(variable.name);
+        else if (*valid != value)
+            setenv(variable.name, valid->constData(), 1);
+    }
 }
 
 } // namespace zunpo

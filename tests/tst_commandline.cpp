@@ -375,35 +375,30 @@ void TestCommandLine::cannotServeLine()
 
 void TestCommandLine::relativeXdgPathsDropped_data()
 {
-    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("list"); // XDG_DATA_DIRS and XDG_CONFIG_DIRS
     QTest::addColumn<QByteArray>("value");
     QTest::addColumn<QByteArray>("kept"); // "-" for none: the variable goes
 
-    QTest::newRow("absolute") << "XDG_CONFIG_HOME" << QByteArray("/home/a/.config")
+    QTest::newRow("absolute") << false << QByteArray("/home/a/.config")
                               << QByteArray("/home/a/.config");
-    QTest::newRow("relative") << "XDG_CONFIG_HOME" << QByteArray("relcfg") << QByteArray("-");
-    QTest::newRow("dot") << "XDG_CACHE_HOME" << QByteArray("./cache") << QByteArray("-");
-    QTest::newRow("empty") << "XDG_RUNTIME_DIR" << QByteArray("") << QByteArray("-");
-    QTest::newRow("a colon is no list here")
-        << "XDG_DATA_HOME" << QByteArray("/a:b") << QByteArray("/a:b");
-    QTest::newRow("list, all absolute")
-        << "XDG_DATA_DIRS" << QByteArray("/usr/local/share:/usr/share")
-        << QByteArray("/usr/local/share:/usr/share");
+    QTest::newRow("relative") << false << QByteArray("relcfg") << QByteArray("-");
+    QTest::newRow("dot") << false << QByteArray("./cache") << QByteArray("-");
+    QTest::newRow("empty") << false << QByteArray("") << QByteArray("-");
+    QTest::newRow("a colon is no list here") << false << QByteArray("/a:b") << QByteArray("/a:b");
+    QTest::newRow("list, all absolute") << true << QByteArray("/usr/local/share:/usr/share")
+                                        << QByteArray("/usr/local/share:/usr/share");
     QTest::newRow("list, relative entries and empty ones out")
-        << "XDG_CONFIG_DIRS" << QByteArray("etc:/etc/xdg::~/x:/opt/xdg:")
-        << QByteArray("/etc/xdg:/opt/xdg");
-    QTest::newRow("list, nothing absolute")
-        << "XDG_DATA_DIRS" << QByteArray("share:.") << QByteArray("-");
+        << true << QByteArray("etc:/etc/xdg::~/x:/opt/xdg:") << QByteArray("/etc/xdg:/opt/xdg");
+    QTest::newRow("list, nothing absolute") << true << QByteArray("share:.") << QByteArray("-");
 }
 
 void TestCommandLine::relativeXdgPathsDropped()
 {
-    QFETCH(QString, name);
+    QFETCH(bool, list);
     QFETCH(QByteArray, value);
     QFETCH(QByteArray, kept);
 
-    const std::optional<QByteArray> valid = validXdgPaths(qPrintable(name), value);
-    QCOMPARE(valid.value_or("-"), kept);
+    QCOMPARE(validXdgPaths(value, list).value_or("-"), kept);
 }
 
 QTEST_APPLESS_MAIN(TestCommandLine)
