@@ -6,18 +6,15 @@ add_library(zunpo_app STATIC
     app/displaycheck.h app/displaycheck.cpp
     app/gamecontrol.h app/gamecontrol.cpp
     app/mainform.h app/mainform.cpp
+    app/xdgpaths.h app/xdgpaths.cpp
     app/zunpo.h app/zunpo.cpp
 )
 target_link_libraries(zunpo_app PUBLIC zunpo_kit zunpo_sound zunpo_rules zunpo_scores zunpo_about)
 
-# The command line and the display are read before QApplication, so --help,
-# --version and a missing display each get a plain answer. The program's name
-# and version come from the identity; the display is tried with libxcb, which
-# Qt's X platform loads anyway.
+# The command line is read before QApplication, so --help and --version get a
+# plain answer; the program's name and version come from the identity.
 configure_file(app/identity.h.in ${CMAKE_BINARY_DIR}/generated/app/identity.h @ONLY)
 target_include_directories(zunpo_app PUBLIC ${CMAKE_BINARY_DIR}/generated)
-pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
-target_link_libraries(zunpo_app PRIVATE PkgConfig::XCB)
 
 add_executable(zunpo app/main.cpp)
 target_link_libraries(zunpo PRIVATE zunpo_app)

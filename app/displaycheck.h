@@ -10,38 +10,48 @@ namespace zunpo {
 
 // What decides the window system Qt picks when no -platform is given.
 struct PlatformChoice {
-    QString qpaPlatform; // QT_QPA_PLATFORM
-    QString sessionType; // XDG_SESSION_TYPE
+    QString qpaPlatform;   // QT_QPA_PLATFORM
+    QString sessionType;   // XDG_SESSION_TYPE
+    bool waylandDisplay{}; // WAYLAND_DISPLAY is set
+    QString display;       // DISPLAY
 
     static PlatformChoice fromEnvironment();
 };
 
-// Whether Qt will run the game on X and on nothing else: -platform or
-// QT_QPA_PLATFORM name xcb alone, or neither names a platform and the session
-// is no Wayland one (Qt then tries Wayland first and X after it).
-bool runsOnXAlone(const std::optional<QString>& platformOption, const PlatformChoice& choice);
+// The platforms Qt tries, in turn, as Qt picks them: -platform, else
+// QT_QPA_PLATFORM, else X, after Wayland in a Wayland session ("wayland;xcb").
+QString platformsTried(const std::optional<QString>& platformOption, const PlatformChoice& choice);
 
-// The X connection the check opened, held until Qt has opened its own: an X
-// server with no other client resets itself when its last client leaves, and
-// Qt's connection would then wait for the reset (some 50 ms on Xvfb).
-class HeldDisplay {
-public:
-    HeldDisplay() = default;
-    ~HeldDisplay() { release(); }
-    HeldDisplay(const HeldDisplay&) = delete;
-    HeldDisplay& operator=(const HeldDisplay&) = delete;
-
-    void hold(void* connection);
-    void release();
-
-private:
-    void* m_connection = nullptr;
+// How the window system failed to start.
+enum class StartFault {
+    Refused,  // every platform tried gave up
+    NoAnswer, // it was still starting when the wait ran out
 };
 
-// Opens the X display the game would use (-display, else DISPLAY) when the game
-// runs on X alone, and leaves it open in held. Returns the one line to print
-// when it does not open; an empty string when it opens or another platform was
-// chosen, which then reports its own faults.
-QString displayProblem(const CommandLine& line, HeldDisplay& held);
+// How long the window system may take to start.
+inline constexpr int startSeconds = 5;
+
+// The one line the game prints for a window system that cannot serve it;
+// reason is what the platform itself wrote on standard error, if anything.
+QString startProblem(StartFault fault, const CommandLine& line, const PlatformChoice& choice,
+                     const QString& reason = {});
+
+// Watches the start of the window system (QApplication's construction) from
+// before it begins until started(): a display that never answers, or a
+// platform that Qt gives up on, gets the one line on standard error and ends
+// the process with status 1. Meanwhile what Qt and the libraries below it say
+// is held back, and passed on once the window system is up.
+class WindowSystemWatch {
+public:
+    explicit WindowSystemWatch(const CommandLine& line);
+    ~WindowSystemWatch() { started(); }
+    WindowSystemWatch(const WindowSystemWatch&) = delete;
+    WindowSystemWatch& operator=(const WindowSystemWatch&) = delete;
+
+    void started();
+
+private:
+    bool m_watching = false;
+};
 
 } // namespace zunpo

@@ -2,6 +2,7 @@
 #include "app/commandline.h"
 #include "app/displaycheck.h"
 #include "app/identity.h"
+#include "app/xdgpaths.h"
 #include "app/zunpo.h"
 #include "kit/firstpaint.h"
 #include "kit/pictures.h"
@@ -13,31 +14,47 @@
 #include <QApplication>
 
 // system
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Prints the help, the version or a refusal; a text that cannot be written
+// (a full disk, a closed pipe) is no success.
+int answer(const zunpo::CommandLine& line)
+{
+    const bool refused = line.action == zunpo::CommandLine::Action::Refuse;
+    FILE* out = refused ? stderr : stdout;
+    if (std::fputs(line.text.toLocal8Bit().constData(), out) >= 0 && std::fflush(out) == 0)
+        return line.exitStatus;
+    const int error = errno;
+    if (!refused)
+        std::fprintf(stderr, "%s: cannot write to standard output: %s\n", zunpo::identity::program,
+                     std::strerror(error));
+    return refused ? line.exitStatus : 1;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
-    // Read before QApplication, which needs a display and aborts without one.
+    // Before any library takes a relative folder as one under the current one.
+    zunpo::dropRelativeXdgPaths();
+
+    // Read before QApplication, so that --help and --version need no display.
     const zunpo::CommandLine line = zunpo::readCommandLine(argc, argv);
-    if (line.action != zunpo::CommandLine::Action::Play) {
-        std::fputs(line.text.toLocal8Bit().constData(),
-                   line.action == zunpo::CommandLine::Action::Refuse ? stderr : stdout);
-        return line.exitStatus;
-    }
+    if (line.action != zunpo::CommandLine::Action::Play)
+        return answer(line);
 
     // The game places its windows itself, which Wayland does not allow: where
     // XWayland is there and the player chose no platform, run on it.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
-    zunpo::HeldDisplay checked;
-    if (const QString problem = zunpo::displayProblem(line, checked); !problem.isEmpty()) {
-        std::fputs(problem.toLocal8Bit().constData(), stderr);
-        return 1;
-    }
-
+    zunpo::WindowSystemWatch watch(line);
     QApplication app(argc, argv);
-    checked.release(); // Qt has its own connection now
+    watch.started();
     QApplication::setApplicationName(QLatin1String(zunpo::identity::program));
     QApplication::setOrganizationName(QLatin1String(zunpo::identity::program));
     QGuiApplication::setDesktopFileName(QLatin1String(zunpo::identity::appId));

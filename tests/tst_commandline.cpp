@@ -1,11 +1,14 @@
 // The command line, read before any window exists: the game's own --help and
 // --version, Qt's options let through with their values, everything else refused
-// with one line and status 2.
+// with one line and status 2. Also what start-up reads before the window
+// system: the platforms Qt will try, the line for one that cannot serve, and
+// the XDG folders that are kept.
 
 // Zunpo
 #include "app/commandline.h"
 #include "app/displaycheck.h"
 #include "app/identity.h"
+#include "app/xdgpaths.h"
 
 // Qt
 #include <QRegularExpression>
@@ -35,8 +38,12 @@ private slots:
     void refusalStaysOneShortLine();
     void versionNamesTheBuild();
     void helpTellsTheOptionsAndTheScoreFile();
-    void platformForX_data();
-    void platformForX();
+    void platformsQtTries_data();
+    void platformsQtTries();
+    void cannotServeLine_data();
+    void cannotServeLine();
+    void relativeXdgPathsDropped_data();
+    void relativeXdgPathsDropped();
 };
 
 void TestCommandLine::decides_data()
@@ -246,67 +253,152 @@ void TestCommandLine::helpTellsTheOptionsAndTheScoreFile()
     QVERIFY(help.endsWith(u'\n'));
 }
 
-void TestCommandLine::platformForX_data()
+void TestCommandLine::platformsQtTries_data()
 {
     QTest::addColumn<QString>("option"); // "-" when not given
     QTest::addColumn<QString>("variable");
     QTest::addColumn<QString>("session");
-    QTest::addColumn<bool>("xAlone");
+    QTest::addColumn<bool>("waylandDisplay");
+    QTest::addColumn<QString>("tried");
 
     QTest::newRow("nothing chosen") << "-"
                                     << ""
-                                    << "" << true;
-    QTest::newRow("nothing chosen, X session") << "-"
-                                               << ""
-                                               << "x11" << true;
-    QTest::newRow("nothing chosen, Wayland session") << "-"
-                                                     << ""
-                                                     << "wayland" << false;
-    QTest::newRow("xcb") << "-"
-                         << "xcb"
-                         << "" << true;
-    QTest::newRow("xcb with options") << "-"
-                                      << "xcb:foo=bar"
-                                      << "" << true;
-    QTest::newRow("xcb in a Wayland session") << "-"
-                                              << "xcb"
-                                              << "wayland" << true;
-    QTest::newRow("offscreen") << "-"
-                               << "offscreen"
-                               << "" << false;
-    QTest::newRow("offscreen with a file") << "-"
-                                           << "offscreen:configfile=a.json"
-                                           << "" << false;
-    QTest::newRow("wayland") << "-"
-                             << "wayland"
-                             << "" << false;
-    QTest::newRow("a list to try in turn") << "-"
-                                           << "xcb;offscreen"
-                                           << "" << false;
-    QTest::newRow("option over variable") << "offscreen"
+                                    << "" << false << "xcb";
+    QTest::newRow("X session") << "-"
+                               << ""
+                               << "x11" << false << "xcb";
+    QTest::newRow("Wayland session") << "-"
+                                     << ""
+                                     << "wayland" << false << "wayland;xcb";
+    QTest::newRow("a Wayland display") << "-"
+                                       << ""
+                                       << "" << true << "wayland;xcb";
+    QTest::newRow("variable") << "-"
+                              << "offscreen:configfile=a.json"
+                              << "wayland" << true << "offscreen:configfile=a.json";
+    QTest::newRow("a list") << "-"
+                            << "wayland;xcb"
+                            << "" << false << "wayland;xcb";
+    QTest::newRow("option over variable") << "bogus"
                                           << "xcb"
-                                          << "" << false;
-    QTest::newRow("option xcb over variable") << "xcb"
-                                              << "offscreen"
-                                              << "" << true;
-    QTest::newRow("option xcb in a Wayland session") << "xcb"
-                                                     << ""
-                                                     << "wayland" << true;
-    QTest::newRow("option names a plugin like xcb") << "xcbfoo"
-                                                    << ""
-                                                    << "" << false;
+                                          << "wayland" << false << "bogus";
 }
 
-void TestCommandLine::platformForX()
+void TestCommandLine::platformsQtTries()
 {
     QFETCH(QString, option);
     QFETCH(QString, variable);
     QFETCH(QString, session);
-    QFETCH(bool, xAlone);
+    QFETCH(bool, waylandDisplay);
+    QFETCH(QString, tried);
 
     const std::optional<QString> given =
         option == QLatin1String("-") ? std::nullopt : std::optional<QString>(option);
-    QCOMPARE(runsOnXAlone(given, PlatformChoice{variable, session}), xAlone);
+    QCOMPARE(platformsTried(given, PlatformChoice{variable, session, waylandDisplay, ":0"}), tried);
+}
+
+void TestCommandLine::cannotServeLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("variable");
+    QTest::addColumn<QString>("session");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<bool>("noAnswer");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("line");
+
+    const QString needs = QStringLiteral(" (the game needs a graphical display; ");
+    QTest::newRow("no DISPLAY")
+        << QStringList{} << ""
+        << ""
+        << "" << false << ""
+        << "zunpo: no display to open: DISPLAY is not set (the game needs a graphical display)\n";
+    QTest::newRow("refused, with the server's reason")
+        << QStringList{} << ""
+        << ""
+        << ":7" << false << "Authorization required"
+        << "zunpo: cannot open the display ':7': Authorization required" + needs + "set DISPLAY)\n";
+    QTest::newRow("-display never answers, an empty DISPLAY")
+        << QStringList{"-display", "127.0.0.1:9"} << ""
+        << ""
+        << "" << true << ""
+        << "zunpo: the display '127.0.0.1:9' did not answer within 5 s" + needs +
+               "check -display)\n";
+    QTest::newRow("an empty -display leaves it to DISPLAY")
+        << QStringList{"-display", ""} << ""
+        << ""
+        << ":7" << false << ""
+        << "zunpo: cannot open the display ':7'" + needs + "set DISPLAY)\n";
+    QTest::newRow("Wayland, then a silent X")
+        << QStringList{} << ""
+        << "wayland"
+        << "127.0.0.1:9" << true << "ignored"
+        << "zunpo: the window system did not answer within 5 s: tried 'wayland;xcb' on the "
+           "display '127.0.0.1:9'" +
+               needs + "set DISPLAY or WAYLAND_DISPLAY)\n";
+    QTest::newRow("a list, no DISPLAY, no reason from one of them")
+        << QStringList{} << "wayland;xcb"
+        << ""
+        << "" << false << "ignored"
+        << "zunpo: no window system would start: tried 'wayland;xcb', DISPLAY not set" + needs +
+               "check QT_QPA_PLATFORM)\n";
+    QTest::newRow("unknown -platform")
+        << QStringList{"-platform", "bogus"} << "xcb"
+        << ""
+        << ":0" << false << ""
+        << "zunpo: no window system would start: tried 'bogus'" + needs + "check -platform)\n";
+    QTest::newRow("hostile names stay on one short line")
+        << QStringList{"-platform", "a\nb" + QString(200, u'x')} << ""
+        << ""
+        << ":0" << false << "c\rd"
+        << "zunpo: no window system would start: tried 'a b" + QString(77, u'x') + "': c d" +
+               needs + "check -platform)\n";
+}
+
+void TestCommandLine::cannotServeLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, variable);
+    QFETCH(QString, session);
+    QFETCH(QString, display);
+    QFETCH(bool, noAnswer);
+    QFETCH(QString, reason);
+    QFETCH(QString, line);
+
+    const CommandLine given = readCommandLine(arguments);
+    QCOMPARE(given.action, Action::Play);
+    const PlatformChoice choice{variable, session, false, display};
+    QCOMPARE(
+        startProblem(noAnswer ? StartFault::NoAnswer : StartFault::Refused, given, choice, reason),
+        line);
+}
+
+void TestCommandLine::relativeXdgPathsDropped_data()
+{
+    QTest::addColumn<bool>("list"); // XDG_DATA_DIRS and XDG_CONFIG_DIRS
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QByteArray>("kept"); // "-" for none: the variable goes
+
+    QTest::newRow("absolute") << false << QByteArray("/home/a/.config")
+                              << QByteArray("/home/a/.config");
+    QTest::newRow("relative") << false << QByteArray("relcfg") << QByteArray("-");
+    QTest::newRow("dot") << false << QByteArray("./cache") << QByteArray("-");
+    QTest::newRow("empty") << false << QByteArray("") << QByteArray("-");
+    QTest::newRow("a colon is no list here") << false << QByteArray("/a:b") << QByteArray("/a:b");
+    QTest::newRow("list, all absolute") << true << QByteArray("/usr/local/share:/usr/share")
+                                        << QByteArray("/usr/local/share:/usr/share");
+    QTest::newRow("list, relative entries and empty ones out")
+        << true << QByteArray("etc:/etc/xdg::~/x:/opt/xdg:") << QByteArray("/etc/xdg:/opt/xdg");
+    QTest::newRow("list, nothing absolute") << true << QByteArray("share:.") << QByteArray("-");
+}
+
+void TestCommandLine::relativeXdgPathsDropped()
+{
+    QFETCH(bool, list);
+    QFETCH(QByteArray, value);
+    QFETCH(QByteArray, kept);
+
+    QCOMPARE(validXdgPaths(value, list).value_or("-"), kept);
 }
 
 QTEST_APPLESS_MAIN(TestCommandLine)

@@ -2,13 +2,16 @@
 """The program's command line and its start without a display, run as a shell
 runs it, and its manual page:
 
-    cmdline.py start PROGRAM VERSION ARTIFACTS   options, statuses and the one-line answers
+    cmdline.py start PROGRAM VERSION ARTIFACTS   options, statuses and the one-line answers,
+                                                 displays that cannot serve, relative XDG paths
     cmdline.py manpage BUILD PREFIX ARTIFACTS    zunpo.6.gz as built and as installed
 """
 
 import gzip
 import os
+import shutil
 import signal
+import socket
 import struct
 import subprocess
 import sys
@@ -40,10 +43,10 @@ def base_env(session):
     return env
 
 
-def run(session, program, args, env, label):
+def run(session, program, args, env, label, stdout=subprocess.PIPE):
     result = subprocess.run([program] + args, env=env, stdin=subprocess.DEVNULL,
-                            capture_output=True, timeout=LIMIT)
-    out = result.stdout.decode("utf-8", "replace")
+                            stdout=stdout, stderr=subprocess.PIPE, timeout=LIMIT)
+    out = (result.stdout or b"").decode("utf-8", "replace")
     err = result.stderr.decode("utf-8", "replace")
     session.log(f"{label}: zunpo {' '.join(args)} -> {result.returncode}, "
                 f"stdout {out[:60]!r}, stderr {err!r}")
@@ -87,9 +90,9 @@ def start_x(session, label, extra=()):
     return process, ":" + number.decode()
 
 
-def keeps_running(session, program, args, env, label, seconds=2.0):
+def keeps_running(session, program, args, env, label, seconds=2.0, cwd=None):
     """The game starts and is still there after a while; then it is ended."""
-    game = session.spawn(label, [program] + args, env=env)
+    game = session.spawn(label, [program] + args, env=env, cwd=cwd)
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline and game.poll() is None:
         time.sleep(0.05)
@@ -97,6 +100,99 @@ def keeps_running(session, program, args, env, label, seconds=2.0):
           + session.child_log(label)[-800:])
     session.stop(game, signal.SIGTERM)
     session.log(f"{label}: the game ran and was ended")
+
+
+class SilentX:
+    """A TCP listener on 127.0.0.1 where an X display's port is: it takes every
+    connection and never says a word, as a hung X server does."""
+
+    def __init__(self, session):
+        self.socket = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        for number in range(150, 250):
+            try:
+                self.socket.bind(("127.0.0.1", 6000 + number))
+                break
+            except OSError:
+                continue
+        else:
+            check(False, "no free X port on 127.0.0.1 for the silent listener")
+        self.socket.listen(8)
+        self.display = f"127.0.0.1:{number}"
+        session.on_close(self.socket.close)
+
+
+def expect_cannot_serve(session, program, args, env, label, *words, within=LIMIT):
+    started = time.monotonic()
+    expect_no_display(session, program, args, env, label, *words)
+    took = time.monotonic() - started
+    check(took < within, f"{label}: the game took {took:.1f} s to give up")
+    return took
+
+
+def cannot_serve_checks(session, program, env):
+    """Displays and platforms that cannot serve: one line each, status 1, no
+    abort, and a display that never answers is given up on within seconds."""
+    silent = SilentX(session)
+    for label, args, extra in (
+            ("silent X", [], {"DISPLAY": silent.display}),
+            ("silent X, -display", ["-display", silent.display], {"DISPLAY": ":999"}),
+            ("silent X after Wayland", [], {"DISPLAY": silent.display,
+                                            "XDG_SESSION_TYPE": "wayland"})):
+        took = expect_cannot_serve(session, program, args, dict(env, **extra), label,
+                                   f"'{silent.display}'", "did not answer", within=15)
+        session.log(f"{label}: given up after {took:.1f} s")
+
+    # Qt's own refusals, which once aborted with its four to six lines.
+    for label, args, extra, tried in (
+            ("QT_QPA_PLATFORM=bogus", [], {"QT_QPA_PLATFORM": "bogus"}, "'bogus'"),
+            ("-platform bogus", ["-platform", "bogus"], {}, "'bogus'"),
+            ("-platform wayland, no compositor", ["-platform", "wayland"], {}, "'wayland'"),
+            ("a list", [], {"QT_QPA_PLATFORM": "wayland;xcb", "DISPLAY": ":999"},
+             "'wayland;xcb'"),
+            ("Wayland session, broken DISPLAY", [], {"XDG_SESSION_TYPE": "wayland",
+                                                    "DISPLAY": ":999"}, "':999'")):
+        expect_cannot_serve(session, program, args, dict(env, **extra), label, tried)
+
+    # A text that cannot be written is no success.
+    for args in (["--help"], ["--version"]):
+        with open("/dev/full", "wb") as full:
+            status, _, err = run(session, program, args, env, "full", stdout=full)
+        check(status != 0, f"{args} into a full disk: status {status}, not a failure")
+        expect_one_line(err, f"{args} into a full disk", "zunpo: ", "cannot write")
+
+
+def font_fixture(session):
+    """A font folder with no cache yet, so that fontconfig writes one on start."""
+    fonts = session.private_dir("fonts")
+    listed = subprocess.run(["fc-match", "-f", "%{file}", "IPAGothic"], capture_output=True,
+                            text=True, timeout=LIMIT)
+    check(listed.returncode == 0 and os.path.isfile(listed.stdout),
+          f"fc-match finds no font: {listed.stderr}")
+    shutil.copy(listed.stdout, fonts)
+    config = session.path("fonts.conf")
+    with open(config, "w") as f:
+        f.write('<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">\n'
+                f'<fontconfig><dir>{fonts}</dir>'
+                '<cachedir prefix="xdg">fontconfig</cachedir></fontconfig>\n')
+    return config
+
+
+def relative_xdg_checks(session, program, env):
+    """Relative XDG folders are invalid: libpulse and fontconfig, which would
+    make theirs under the current folder, use the home's instead."""
+    server = harness.SoundServer(session)
+    here = session.private_dir("current")
+    home = session.private_dir("xdg-home")
+    game_env = dict(env, HOME=home, QT_QPA_PLATFORM="offscreen",
+                    PULSE_SERVER=server.env["PULSE_SERVER"], FONTCONFIG_FILE=font_fixture(session),
+                    XDG_CONFIG_HOME="relcfg", XDG_CACHE_HOME="relcache", XDG_DATA_HOME="reldata",
+                    XDG_STATE_HOME="relstate")
+    keeps_running(session, program, [], game_env, "relative XDG", cwd=here)
+    made = sorted(os.listdir(here))
+    check(not made, f"the game made {made} in the current folder")
+    for path, who in ((".config/pulse", "libpulse"), (".cache/fontconfig", "fontconfig")):
+        check(os.path.isdir(os.path.join(home, path)),
+              f"{who} made no ~/{path}: the check proves nothing without it")
 
 
 def start_checks(session, program, version):
@@ -135,12 +231,19 @@ def start_checks(session, program, version):
                                                  XAUTHORITY=session.path("no-cookies")),
                       "refused", f"'{locked}'")
 
-    # Other platforms are Qt's to judge, and a display that opens is used.
+    cannot_serve_checks(session, program, env)
+
+    # Other platforms are Qt's to judge, and a display that opens is used, also
+    # after Wayland in a Wayland session.
     keeps_running(session, program, ["-platform", "offscreen"], env, "offscreen")
     _, display = start_x(session, "xvfb")
     open_env = dict(env, DISPLAY=display)
     del open_env["QT_QPA_PLATFORM"]
     keeps_running(session, program, [], open_env, "on X")
+    keeps_running(session, program, [], dict(open_env, XDG_SESSION_TYPE="wayland"),
+                  "on X after Wayland")
+
+    relative_xdg_checks(session, program, env)
 
 
 def manpage_checks(session, build, prefix):

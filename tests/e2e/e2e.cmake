@@ -51,6 +51,8 @@ zunpo_add_e2e(e2e_minimised_modal minimised-modal)
 zunpo_add_e2e(e2e_keyboard keyboard)
 zunpo_add_e2e(e2e_small_screen small-screen)
 zunpo_add_e2e(e2e_small_screen_3 small-screen --scale 3)
+# Writes the software centre's picture, e2e-artifacts/e2e_store_screenshot/screenshot.png.
+zunpo_add_e2e(e2e_store_screenshot store-screenshot)
 
 # Assistive technology's view through AT-SPI, on X, natively on a headless
 # weston and on its XWayland: read with Debian's own python3, which has pyatspi.
@@ -69,7 +71,7 @@ set(ZUNPO_PACKAGING_ENV
     "ZUNPO_CMAKE=${CMAKE_COMMAND}" "ZUNPO_CPACK=${CMAKE_CPACK_COMMAND}"
     "ZUNPO_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "ZUNPO_VERSION=${ZUNPO_VERSION}"
     "ZUNPO_RELEASE_DATE=${ZUNPO_RELEASE_DATE}" "ZUNPO_MAINTAINER=${ZUNPO_MAINTAINER}"
-    "ZUNPO_HOMEPAGE=${ZUNPO_HOMEPAGE}")
+    "ZUNPO_HOMEPAGE=${ZUNPO_HOMEPAGE}" "ZUNPO_VCS_BROWSER=${ZUNPO_VCS_BROWSER}")
 add_test(NAME install_tree COMMAND ${Python3_EXECUTABLE} ${ZUNPO_E2E_DIR}/packaging.py
     tree ${ZUNPO_INSTALL_TEST_PREFIX} ${CMAKE_BINARY_DIR})
 set_tests_properties(install_tree PROPERTIES LABELS install TIMEOUT 120

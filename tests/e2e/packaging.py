@@ -10,7 +10,7 @@
                                         at two times, make the same package
 
 The project's identity comes in through the environment (ZUNPO_VERSION,
-ZUNPO_RELEASE_DATE, ZUNPO_MAINTAINER, ZUNPO_HOMEPAGE) with the source folder
+ZUNPO_RELEASE_DATE, ZUNPO_MAINTAINER, ZUNPO_HOMEPAGE, ZUNPO_VCS_BROWSER) with the source folder
 (ZUNPO_SOURCE_DIR), as CMake knows them.
 """
 
@@ -231,6 +231,14 @@ def check_metainfo(path):
     check((image.get("width"), image.get("height")) == (str(width), str(height)),
           f"the metainfo says the screenshot is {image.get('width')}x{image.get('height')}, "
           f"data/screenshot.png is {width}x{height}")
+    # Software centres show pictures of 620 pixels and more, and a repository link.
+    check(width >= 620, f"data/screenshot.png is {width} pixels wide, fewer than 620")
+    vcs = root.find("url[@type='vcs-browser']")
+    check(vcs is not None and vcs.text == identity("ZUNPO_VCS_BROWSER"),
+          "the metainfo's vcs-browser address is not the identity's")
+    schemes = {c.get("scheme_preference") for c in root.findall("branding/color[@type='primary']")}
+    check(schemes == {"light", "dark"}, f"the metainfo's branding colours are for {schemes}, "
+          "not for a light and a dark scheme")
 
 
 def section_names(program):

@@ -3,7 +3,9 @@ test, driving the program only from outside, as a player would."""
 
 import math
 import os
+import struct
 import time
+import zlib
 
 import audio
 import view
@@ -835,6 +837,161 @@ def scenario_small_screen(ctx, scale=None):
     game.wait_end("a click on END")
 
 
+# -- the software centre's picture ----------------------------------------------
+
+# Enough for a box of ten and a row of plates after it, as the metainfo's
+# caption tells, in well under the game's minute.
+LISTING_CATCHES = 13
+LISTING_SCALE = 2
+
+
+def small_png(frame):
+    """The frame as a PNG as small as plain zlib makes it. Rows go in without a
+    filter: for flat pixel art that beats every filter of the format."""
+    stride = frame.width * 3
+    raw = b"".join(b"\0" + frame.data[r * stride:(r + 1) * stride] for r in range(frame.height))
+
+    def chunk(kind, body):
+        return (struct.pack(">I", len(body)) + kind + body
+                + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
+    compressor = zlib.compressobj(9, zlib.DEFLATED, 15, 9)
+    data = compressor.compress(raw) + compressor.flush()
+    header = struct.pack(">IIBBBBB", frame.width, frame.height, 8, 2, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", data)
+            + chunk(b"IEND", b""))
+
+
+def plate_looks(pictures, scale):
+    """What each picture looks like on a plate at a whole scale, for
+    plates_scaled: the game shrinks it to the plate's size times the scale in
+    one step, which no look at scale 1 shows."""
+    side = int(view.PLATE_SIZE * scale)
+    step = int((view.PLATE_SIZE - 1) * scale)
+    # A plate's first columns may show the one before it through its clear
+    # pixels: each is read from there to where the next one starts.
+    over = side - step
+    return {name: art.scaled(side, side).on(BLACK).crop(over, 0, step - over, side).data
+            for name, art in list(pictures.neta.items()) + [("box", pictures.ori)]}
+
+
+def plates_scaled(physical, looks, scale):
+    """view.plates for a whole scale, with the looks plate_looks made."""
+    side = int(view.PLATE_SIZE * scale)
+    step = int((view.PLATE_SIZE - 1) * scale)
+    over = side - step
+    out = []
+    for i in range(view.PLATE_SLOTS):
+        look = physical.crop(i * step + over, int(view.PLATE_ROW[1] * scale), step - over, side)
+        if look.is_plain(BLACK):
+            out.append(None)
+            continue
+        found = [name for name, want in looks.items() if look.data == want]
+        out.append(found[0] if found else "?")
+    return out
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        head = f.read(24)
+    check(head[:8] == b"\x89PNG\r\n\x1a\n", f"{path} is no PNG")
+    return struct.unpack(">II", head[16:24])
+
+
+def scenario_store_screenshot(ctx):
+    """The software centre's picture: a game under way at scale 2 under openbox,
+    the window's frame included, pieces up and the plates filled. It is kept
+    as screenshot.png among the artefacts; data/screenshot.png is that file, so
+    it must have its size."""
+    session = ctx.session
+    scale = LISTING_SCALE
+    x = XServer(session, SCREEN_W, SCREEN_H)
+    WindowManager(session, x.display)
+    screen = Screen(session, x.display, ctx.args.xprobe)
+    game = Game(session, ctx.args.program, x.display, scale=scale)
+    main = MainWindow(screen, scale)
+    wait_for("the main window to be painted",
+             lambda: main.frame().pixel(2, 2) == CYAN, limit=30)
+    left, right, top, bottom = wait_for("the main window's frame",
+                                        lambda: screen.frame_extents(main.window))
+    main.geometry = screen.geometry(main.window)
+    pictures = ctx.pictures
+    main.click_button("START")
+
+    looks = plate_looks(pictures, scale)
+    state = {"count": 0, "lanes": {}, "since": time.monotonic()}
+
+    def caught_enough():
+        now = time.monotonic()
+        physical = main.physical()
+        frame = physical.sampled(scale)
+        count = view.catches_on(plates_scaled(physical, looks, scale))
+        if count is None:
+            return None  # a repaint caught halfway
+        state["count"] = count
+        if count >= LISTING_CATCHES:
+            return count
+        target = view.target_kind(frame, pictures)
+        for lane in view.LANES:
+            piece = view.raised_piece(frame, lane, pictures)
+            if target and piece and piece[0] == target and \
+                    now - state["lanes"].get(lane, 0) > 0.45:
+                main.click(*view.catch_point(lane))
+                state["lanes"][lane] = now
+        return None
+
+    try:
+        count = wait_for(f"{LISTING_CATCHES} catches", caught_enough, limit=55, pause=0.02)
+        session.log(f"{count} catches after {time.monotonic() - state['since']:.1f} s")
+    except CheckFailed:
+        ctx.keep("short-of-catches", main.physical())
+        raise CheckFailed(f"the plates show {state['count']} catches after the game's time, "
+                          f"not {LISTING_CATCHES}")
+    main.point_at_field()  # off the buttons, so that none is lit
+
+    gx, gy, gw, gh = main.geometry
+    framed = (gx - left, gy - top, gw + left + right, gh + top + bottom)
+
+    looked = {}
+
+    def posed():
+        shot = screen.shot(*framed)
+        client = shot.crop(left, top, gw, gh)
+        frame = client.sampled(scale)
+        up = [lane for lane in view.LANES if view.raised_piece(frame, lane, pictures, least=32)]
+        slots = plates_scaled(client, looks, scale)
+        looked.update(shot=shot, up=len(up), target=view.target_kind(frame, pictures),
+                      plates=slots, looks=looked.get("looks", 0) + 1)
+        if len(up) >= 2 and view.target_kind(frame, pictures) and \
+                (view.catches_on(slots) or 0) >= LISTING_CATCHES and \
+                not view.box(frame, view.TIME_BOX).is_plain(BLACK):
+            return shot
+        return None
+
+    try:
+        shot = wait_for("two pieces up at once, a target and the time", posed, limit=30,
+                        pause=0.02)
+    except CheckFailed:
+        ctx.keep("last-look", looked["shot"])
+        raise CheckFailed(f"no look of {looked['looks']} had two pieces up, a target and the "
+                          f"time; the last had {looked['up']} up, target {looked['target']}, "
+                          f"plates {looked['plates']}")
+    session.log(f"posed after {looked['looks']} looks")
+    data = small_png(shot)
+    session.keep("screenshot.png", data)
+    session.log(f"the listing's picture: {shot.width}x{shot.height}, {len(data)} bytes, "
+                f"{len(shot.colours())} colours, frame {left, right, top, bottom}")
+    check(shot.width >= 620, f"the picture is {shot.width} pixels wide, not 620 or more")
+    check(any((left, right, top, bottom)), "openbox gave the window no frame")
+    # The committed copy sits beside the pictures' folder, under data/.
+    committed = os.path.join(ctx.args.pictures, os.pardir, os.pardir, "data", "screenshot.png")
+    size = png_size(committed)
+    check(size == (shot.width, shot.height),
+          f"data/screenshot.png is {size[0]}x{size[1]}, not the listing's {shot.width}x"
+          f"{shot.height}: copy this run's screenshot.png there")
+    main.click_button("END")
+    game.wait_end("END during a game")
+
+
 SCENARIOS = {
     "window": scenario_window,
     "window-manager": scenario_window_manager,
@@ -846,4 +1003,5 @@ SCENARIOS = {
     "minimised-modal": scenario_minimised_modal,
     "keyboard": scenario_keyboard,
     "small-screen": scenario_small_screen,
+    "store-screenshot": scenario_store_screenshot,
 }

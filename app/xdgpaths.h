@@ -1,0 +1,21 @@
+#pragma once
+
+// Qt
+#include <QByteArray>
+
+// system
+#include <optional>
+
+namespace zunpo {
+
+// An XDG base-directory variable's value with what the XDG rules call invalid
+// taken out: a relative path, or a list's relative entries. Nothing (unset the
+// variable) when no valid path is left.
+std::optional<QByteArray> validXdgPaths(const QByteArray& value, bool isList);
+
+// Unsets or trims every XDG base-directory variable of this process that holds
+// a relative path, before any library reads them: libpulse and fontconfig
+// would otherwise make their folders under the current one.
+void dropRelativeXdgPaths();
+
+} // namespace zunpo
