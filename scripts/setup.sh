@@ -7,7 +7,7 @@ set -euo pipefail
 build_packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-qpa-plugins libgl-dev
-  libpulse-dev libsndfile1-dev libcanberra-dev libxcb1-dev
+  libpulse-dev libsndfile1-dev libcanberra-dev
 )
 run_packages=(
   libcanberra-pulse sound-theme-freedesktop
