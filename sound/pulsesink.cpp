@@ -21,6 +21,9 @@ constexpr auto kRetryGap = 500ms;
 // More plays than this in a row without an answer means the server is not
 // listening; later plays stay silent until it answers again.
 constexpr int kMaxUnanswered = 8;
+// A sound that waited longer than this for the stream to be made is dropped:
+// it would no longer go with what the player did.
+constexpr auto kMaxWait = 1s;
 
 // Set once the player has been told the game is silent: one line per game,
 // however many times the server is missed or sinks are made.
@@ -45,8 +48,11 @@ void release(pa_operation* operation)
 
 } // namespace
 
-PulseSink::PulseSink()
+void PulseSink::open()
 {
+    if (m_opened)
+        return;
+    m_opened = true;
     m_loop = pa_threaded_mainloop_new();
     if (!m_loop)
         return;
@@ -96,7 +102,10 @@ PulseSink::~PulseSink()
 
 void PulseSink::play(ClipPtr clip)
 {
-    if (!m_loop || !clip || clip->frames() == 0)
+    if (!clip || clip->frames() == 0)
+        return;
+    open();
+    if (!m_loop)
         return;
     if (m_wakeEvent) {
         // The game's thread only hands the clip over: libpulse's work, and any
@@ -142,10 +151,17 @@ void PulseSink::takeHandedClip()
 
 void PulseSink::playNow(ClipPtr clip)
 {
-    if (streamReady())
+    if (streamReady()) {
         start(std::move(clip));
-    else
-        recover();
+        return;
+    }
+    recover();
+    // Still connecting, or the stream still being made, as for a START pressed
+    // right after the window showed: the sound waits for the stream.
+    if (m_context && PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context))) {
+        m_pending = std::move(clip);
+        m_pendingSince = std::chrono::steady_clock::now();
+    }
 }
 
 bool PulseSink::streamReady() const
@@ -239,7 +255,10 @@ void PulseSink::dropContext()
 
 void PulseSink::openStream()
 {
+    // A sound waiting for this stream keeps waiting.
+    ClipPtr waiting = std::move(m_pending);
     dropStream();
+    m_pending = std::move(waiting);
     pa_channel_map map;
     pa_channel_map_init_stereo(&map);
     pa_proplist* props = pa_proplist_new();
@@ -249,6 +268,7 @@ void PulseSink::openStream()
     pa_proplist_free(props);
     if (!m_stream)
         return;
+    pa_stream_set_state_callback(m_stream, &PulseSink::onStreamState, this);
 
     // A short target latency so a cue sounds when the player acts; the
     // rest is left to the server.
@@ -277,6 +297,7 @@ void PulseSink::dropStream()
     m_pending.reset();
     if (!m_stream)
         return;
+    pa_stream_set_state_callback(m_stream, nullptr, nullptr);
     if (PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream)))
         pa_stream_disconnect(m_stream);
     pa_stream_unref(m_stream);
@@ -303,6 +324,18 @@ void PulseSink::onContextState(pa_context* context, void* self)
     default:
         break;
     }
+}
+
+void PulseSink::onStreamState(pa_stream* stream, void* self)
+{
+    auto* sink = static_cast<PulseSink*>(self);
+    if (stream != sink->m_stream || pa_stream_get_state(stream) != PA_STREAM_READY ||
+        !sink->m_pending)
+        return;
+    ClipPtr clip = std::move(sink->m_pending);
+    sink->m_pending.reset();
+    if (std::chrono::steady_clock::now() - sink->m_pendingSince < kMaxWait)
+        sink->start(std::move(clip));
 }
 
 void PulseSink::onFlushed(pa_stream* stream, int, void* self)

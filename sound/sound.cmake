@@ -1,18 +1,16 @@
 # The cues the game plays and the interface they are played through: all the
 # rules and windows need, with none of the sound libraries behind it.
-add_library(zunpo_sound_cues INTERFACE sound/sound.h)
+add_library(zunpo_sound_cues INTERFACE sound/cues.h)
 target_include_directories(zunpo_sound_cues INTERFACE ${CMAKE_SOURCE_DIR})
 target_link_libraries(zunpo_sound_cues INTERFACE Qt6::Core)
 
 # The desktop's sound: libpulse, libsndfile and libcanberra, linked here only.
 add_library(zunpo_sound STATIC
-    sound/filesounds.h sound/filesounds.cpp
     sound/soundclip.h sound/soundclip.cpp
     sound/clipcache.h sound/clipcache.cpp
     sound/pcmsink.h
     sound/alertbell.h sound/alertbell.cpp
     sound/pulsesink.h sound/pulsesink.cpp
-    sound/clipplayer.h sound/clipplayer.cpp
     sound/desktopsound.h sound/desktopsound.cpp
 )
 target_link_libraries(zunpo_sound PUBLIC zunpo_sound_cues)

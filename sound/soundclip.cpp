@@ -77,7 +77,8 @@ struct CloseSndfile {
 };
 
 // Reads every frame, keeping the first two channels as left and right
-// (a mono file plays the same on both). Null past the length limit.
+// (a mono file plays the same on both). False past the length limit or
+// when there is no frame at all.
 bool readStereo(SNDFILE* file, const SF_INFO& info, std::vector<float>& stereo)
 {
     const sf_count_t limit = static_cast<sf_count_t>(info.samplerate) * SoundClip::kMaxSeconds;
