@@ -5,6 +5,7 @@ add_library(zunpo_app STATIC
     app/commandline.h app/commandline.cpp
     app/displaycheck.h app/displaycheck.cpp
     app/gamecontrol.h app/gamecontrol.cpp
+    app/identity.h
     app/mainform.h app/mainform.cpp
     app/zunpo.h app/zunpo.cpp
 )
@@ -12,10 +13,8 @@ target_link_libraries(zunpo_app PUBLIC zunpo_kit zunpo_sound zunpo_rules zunpo_s
 
 # The command line and the display are read before QApplication, so --help,
 # --version and a missing display each get a plain answer. The program's name
-# and version come from the identity; the display is tried with libxcb, which
-# Qt's X platform loads anyway.
-configure_file(app/identity.h.in ${CMAKE_BINARY_DIR}/generated/app/identity.h @ONLY)
-target_include_directories(zunpo_app PUBLIC ${CMAKE_BINARY_DIR}/generated)
+# and version come from the identity (kit/identity.h); the display is tried
+# with libxcb, which Qt's X platform loads anyway.
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 target_link_libraries(zunpo_app PRIVATE PkgConfig::XCB)
 

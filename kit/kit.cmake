@@ -17,3 +17,6 @@ add_library(zunpo_kit STATIC
 )
 target_include_directories(zunpo_kit PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(zunpo_kit PUBLIC Qt6::Widgets)
+# Who the game is, from cmake/identity.cmake: for --version and the About window.
+configure_file(kit/identity.h.in ${CMAKE_BINARY_DIR}/generated/kit/identity.h @ONLY)
+target_include_directories(zunpo_kit PUBLIC ${CMAKE_BINARY_DIR}/generated)

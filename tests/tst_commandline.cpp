@@ -5,7 +5,7 @@
 // Zunpo
 #include "app/commandline.h"
 #include "app/displaycheck.h"
-#include "app/identity.h"
+#include "kit/identity.h"
 
 // Qt
 #include <QRegularExpression>
