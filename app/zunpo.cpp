@@ -16,9 +16,12 @@ Zunpo::Zunpo(Sounds& sounds, ProgramEnd& end, const QString& scoreFile)
     m_control.setHandOff([this] { m_handOff.handOff(); });
     wireMainform();
     m_control.load();
-    // The sound server and the decoding of the cues wait until the window is on
-    // the screen; a cue played before that opens and decodes what it needs itself.
-    afterFirstFrame(m_mainform, [&sounds] { sounds.prepare(); });
+    // The hidden pictures, the sound server and the decoding of the cues wait
+    // until the window is on the screen; what is used before that is readied then.
+    afterFirstFrame(m_mainform, [this, &sounds] {
+        m_mainform.loadSources();
+        sounds.prepare();
+    });
 }
 
 void Zunpo::wireMainform()
