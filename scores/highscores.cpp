@@ -15,6 +15,15 @@ HighScores::HighScores(GameState& state, ScoreStore& store, Sounds& sounds, cons
 {
 }
 
+HighForm& HighScores::highform()
+{
+    const bool made = !m_form.isLoaded();
+    HighForm& form = m_form.get();
+    if (made)
+        form.showTable(m_state);
+    return form;
+}
+
 void HighScores::intoform()
 {
     HighForm& form = highform();
