@@ -9,7 +9,7 @@ namespace zunpo::soundlibs {
 
 // The desktop's sound libraries, opened when the game first readies or plays a
 // sound instead of when the program starts: libpulse alone brings libsndfile
-// and six codec libraries, whose loading was a tenth of the game's start-up.
+// and seven codec libraries, whose loading took about a tenth of the start-up.
 // Each table is looked up once, whichever thread asks first; it is null when
 // its library or one of its functions is missing, and the game stays silent.
 
