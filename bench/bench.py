@@ -19,7 +19,7 @@ import sys
 import tempfile
 import time
 
-STARTUP_RUNS = 15
+STARTUP_RUNS = 31  # a shared machine moves single starts by several ms
 
 lines = []
 
