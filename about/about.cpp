@@ -1,7 +1,7 @@
 #include "about/about.h"
 
 // Zunpo
-#include "sound/sound.h"
+#include "sound/cues.h"
 
 namespace zunpo {
 

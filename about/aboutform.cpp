@@ -4,17 +4,20 @@
 #include "kit/accessibility.h"
 #include "kit/captions.h"
 #include "kit/fonts.h"
+#include "kit/identity.h"
 #include "kit/imagecontrol.h"
 #include "kit/pictures.h"
 
 // Qt
+#include <QDate>
 #include <QPushButton>
 
 namespace zunpo {
 
 // The team, as short as the credit line is narrow.
 const QString AboutForm::Author = QStringLiteral("ずんぽ");
-const QString AboutForm::MadeOn = QStringLiteral("2026/12/20");
+const QString AboutForm::MadeOn =
+    QDate::fromString(QLatin1String(identity::releaseDate), Qt::ISODate).toString(u"yyyy/M/d");
 
 AboutForm::AboutForm(const ProgramEnd& end) : Form(QStringLiteral("ABOUT"), QSize(202, 145), end)
 {

@@ -12,9 +12,8 @@ add_library(zunpo_app STATIC
 target_link_libraries(zunpo_app PUBLIC zunpo_kit zunpo_sound zunpo_rules zunpo_scores zunpo_about)
 
 # The command line is read before QApplication, so --help and --version get a
-# plain answer; the program's name and version come from the identity.
-configure_file(app/identity.h.in ${CMAKE_BINARY_DIR}/generated/app/identity.h @ONLY)
-target_include_directories(zunpo_app PUBLIC ${CMAKE_BINARY_DIR}/generated)
+# plain answer; the program's name and version come from the identity
+# (kit/identity.h).
 
 add_executable(zunpo app/main.cpp)
 target_link_libraries(zunpo PRIVATE zunpo_app)

@@ -1,7 +1,7 @@
 #include "app/commandline.h"
 
 // Zunpo
-#include "app/identity.h"
+#include "kit/identity.h"
 
 // system
 #include <iterator>

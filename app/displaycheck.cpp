@@ -1,7 +1,7 @@
 #include "app/displaycheck.h"
 
 // Zunpo
-#include "app/identity.h"
+#include "kit/identity.h"
 
 // Qt
 #include <QByteArray>

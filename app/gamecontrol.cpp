@@ -4,7 +4,7 @@
 #include "kit/programend.h"
 #include "rules/game.h"
 #include "rules/random.h"
-#include "sound/sound.h"
+#include "sound/cues.h"
 
 // Qt
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // Zunpo
 #include "app/commandline.h"
 #include "app/displaycheck.h"
-#include "app/identity.h"
+#include "kit/identity.h"
 #include "app/xdgpaths.h"
 #include "app/zunpo.h"
 #include "kit/firstpaint.h"

@@ -107,21 +107,33 @@ MainForm::MainForm(QWidget* parent)
 
 void MainForm::buildSources()
 {
-    // The pictures every other image borrows from, kept out of sight.
+    // The pictures every other image borrows from, kept out of sight; they are
+    // read once the first frame is up, or when first borrowed.
     for (int kind = 1; kind <= 9; ++kind) {
-        m_neta[kind] = makeImage(this, arrayName("neta", kind), QRect(400 + 32 * kind, 0, 32, 32),
-                                 pictures::neta(kind));
+        m_neta[kind] =
+            makeImage(this, arrayName("neta", kind), QRect(400 + 32 * kind, 0, 32, 32), QPixmap());
         m_neta[kind]->hide();
     }
-    m_ori = makeImage(this, QStringLiteral("ori"), QRect(400, 40, 32, 32), pictures::ori());
+    m_ori = makeImage(this, QStringLiteral("ori"), QRect(400, 40, 32, 32), QPixmap());
     m_ori->hide();
-    m_hashi = makeImage(this, QStringLiteral("hashi"), QRect(440, 40, 32, 32), pictures::hashi());
+    m_hashi = makeImage(this, QStringLiteral("hashi"), QRect(440, 40, 32, 32), QPixmap());
     m_hashi->hide();
     // Never shown, so never read either.
     accessibility::setDecoration(m_ori);
     accessibility::setDecoration(m_hashi);
     for (int kind = 1; kind <= 9; ++kind)
         accessibility::setDecoration(m_neta[kind]);
+}
+
+void MainForm::loadSources() const
+{
+    if (m_sourcesLoaded)
+        return;
+    m_sourcesLoaded = true;
+    for (int kind = 1; kind <= 9; ++kind)
+        m_neta[kind]->setPicture(pictures::neta(kind));
+    m_ori->setPicture(pictures::ori());
+    m_hashi->setPicture(pictures::hashi());
 }
 
 void MainForm::buildCaptions()
@@ -250,7 +262,7 @@ void MainForm::showTimebox(const QString& caption)
 void MainForm::showPointer(bool chopsticks)
 {
     if (chopsticks)
-        setCursor(pictures::pointerFrom(m_hashi->picture(), devicePixelRatioF()));
+        setCursor(pictures::pointerFrom(hashi()->picture(), devicePixelRatioF()));
     else
         unsetCursor();
 }
@@ -263,9 +275,9 @@ void MainForm::setStartEnabled(bool enabled)
 QPixmap MainForm::pictureOf(Pic pic) const
 {
     if (pic.isBox())
-        return m_ori->picture();
+        return ori()->picture();
     if (pic.kind() >= 1 && pic.kind() <= 9)
-        return m_neta[pic.kind()]->picture();
+        return neta(pic.kind())->picture();
     return QPixmap();
 }
 

@@ -32,8 +32,21 @@ public:
     // Controls by the names the game gives them.
     ImageControl* sushi(int lane) const { return m_sushi[lane]; }
     ImageControl* schip(int slot) const { return m_schip[slot]; }
-    ImageControl* neta(int kind) const { return m_neta[kind]; }
-    ImageControl* ori() const { return m_ori; }
+    ImageControl* neta(int kind) const
+    {
+        loadSources();
+        return m_neta[kind];
+    }
+    ImageControl* ori() const
+    {
+        loadSources();
+        return m_ori;
+    }
+    ImageControl* hashi() const
+    {
+        loadSources();
+        return m_hashi;
+    }
     ImageControl* targetpic() const { return m_targetpic; }
     QLabel* timebox() const { return m_timebox; }
     QPushButton* command(int number) const { return m_command[number]; }
@@ -44,6 +57,8 @@ public:
     void showTimebox(const QString& caption);
     void showPointer(bool chopsticks);
     void setStartEnabled(bool enabled);
+    // Reads the hidden pictures the others borrow from, if not done yet.
+    void loadSources() const;
 
 signals:
     void pieceClicked(int n);
@@ -77,6 +92,7 @@ private:
     std::array<ImageControl*, 21> m_schip{}; // [1..20]
     std::array<QPushButton*, 5> m_command{}; // [1..4]
     bool m_framed = false;
+    mutable bool m_sourcesLoaded = false;
 };
 
 } // namespace zunpo

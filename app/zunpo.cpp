@@ -1,5 +1,9 @@
 #include "app/zunpo.h"
 
+// Zunpo
+#include "kit/firstpaint.h"
+#include "sound/cues.h"
+
 namespace zunpo {
 
 Zunpo::Zunpo(Sounds& sounds, ProgramEnd& end, const QByteArray& scoreFile)
@@ -7,10 +11,17 @@ Zunpo::Zunpo(Sounds& sounds, ProgramEnd& end, const QByteArray& scoreFile)
       m_handOff(m_state, m_highScores, sounds, end), m_about(sounds, end),
       m_game(m_state, m_random, sounds), m_control(m_state, m_game, m_random, sounds, end)
 {
-    m_control.setStartupHook([this] { m_highScores.intoform(); });
+    // The table goes into the state at once; its window is made when first shown.
+    m_control.setStartupHook([this] { readScoreTable(m_store, m_state); });
     m_control.setHandOff([this] { m_handOff.handOff(); });
     wireMainform();
     m_control.load();
+    // The hidden pictures, the sound server and the decoding of the cues wait
+    // until the window is on the screen; what is used before that is readied then.
+    afterFirstFrame(m_mainform, [this, &sounds] {
+        m_mainform.loadSources();
+        sounds.prepare();
+    });
 }
 
 void Zunpo::wireMainform()

@@ -18,7 +18,8 @@ class Sounds;
 
 // The running program: the shared state and every window, wired together.
 // Building it loads the main window (seeding the random generator and
-// reading the score table); show mainform() to begin.
+// reading the score table); show mainform() to begin. The sounds are readied
+// after the main window's first frame.
 class Zunpo {
 public:
     Zunpo(Sounds& sounds, ProgramEnd& end, const QByteArray& scoreFile);

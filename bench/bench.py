@@ -19,7 +19,7 @@ import sys
 import tempfile
 import time
 
-STARTUP_RUNS = 15
+STARTUP_RUNS = 31  # a shared machine moves single starts by several ms
 
 lines = []
 
@@ -270,7 +270,7 @@ def report_startup(b):
         say("            all runs, game: %s" % " ".join("%.0f" % t for t in s["game_all"]))
         say("            all runs, bare: %s" % " ".join("%.0f" % t for t in s["bare_all"]))
         if name == "Xvfb":
-            b.judge("start-up", s["ratio"] <= 1.3, "start-up within 1.3x the bare window (real X)")
+            b.judge("start-up", s["ratio"] <= 1.1, "start-up within 1.1x the bare window (real X)")
         b.judge("memory " + name, s["mem_ratio"] <= 1.3, "peak memory within 1.3x the bare window")
     say()
 

@@ -8,8 +8,7 @@
 #include "app/zunpo.h"
 #include "kit/imagecontrol.h"
 #include "kit/programend.h"
-#include "sound/clipplayer.h"
-#include "sound/filesounds.h"
+#include "sound/desktopsound.h"
 
 // Qt
 #include <QApplication>
@@ -58,8 +57,7 @@ int main(int argc, char* argv[])
     const QString soundDir =
         argc > 1 ? QString::fromLocal8Bit(argv[1]) : QCoreApplication::applicationDirPath();
     QTemporaryDir dir;
-    ClipPlayer player(std::make_unique<QuietSink>(), nullptr);
-    FileSounds sound(player, soundDir);
+    DesktopSound sound(soundDir, std::make_unique<QuietSink>(), nullptr);
     ProgramEnd end;
     Zunpo game(sound, end, QFile::encodeName(dir.filePath(QStringLiteral("zunpo.conf"))));
     GameControl& control = game.control();

@@ -16,9 +16,9 @@
 // recording, sample-exact against each other.
 
 // Zunpo
-#include "sound/sound.h"
 #include "bench/benchclock.h"
 #include "sound/clipcache.h"
+#include "sound/cues.h"
 #include "sound/desktopsound.h"
 
 // Qt

@@ -178,11 +178,12 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries the program links come from dpkg-shlibdeps; Qt's X platform
-# plugin is loaded at run time, so no library names it.
+# plugin and the sound libraries are opened at run time, so no library names them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The fonts are part of the game: without them every Japanese caption is a row
 # of boxes.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-ipafont-gothic, fonts-motoya-l-maruberi")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "qt6-qpa-plugins, libpulse0, libsndfile1, libcanberra0, fonts-ipafont-gothic, fonts-motoya-l-maruberi")
 # Without a sound server the game is silent, and the alert for a missing sound
 # needs libcanberra's PulseAudio part.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS

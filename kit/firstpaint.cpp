@@ -2,6 +2,7 @@
 
 // Qt
 #include <QEvent>
+#include <QTimer>
 #include <QWidget>
 #include <QtGlobal>
 
@@ -27,12 +28,41 @@ public:
         return false;
     }
 };
+
+class AfterFirstFrame : public QObject {
+public:
+    AfterFirstFrame(QWidget& window, std::function<void()> then)
+        : QObject(&window), m_then(std::move(then))
+    {
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // The window is painted before its children, and the whole frame in
+            // one pass: queued, then runs once that pass is over.
+            QTimer::singleShot(0, this, [this] {
+                m_then();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_then;
+};
 } // namespace
 
 void reportFirstPaint(QWidget& window)
 {
     if (qEnvironmentVariableIsSet("ZUNPO_REPORT_FIRST_PAINT"))
         window.installEventFilter(new FirstPaintReport(&window));
+}
+
+void afterFirstFrame(QWidget& window, std::function<void()> then)
+{
+    window.installEventFilter(new AfterFirstFrame(window, std::move(then)));
 }
 
 } // namespace zunpo

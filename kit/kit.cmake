@@ -29,3 +29,7 @@ qt_add_resources(zunpo_kit pictures
     BASE assets/pictures
     FILES ${pictures}
     OPTIONS --format-version 1)
+
+# Who the game is, from cmake/identity.cmake: for --version and the About window.
+configure_file(kit/identity.h.in ${CMAKE_BINARY_DIR}/generated/kit/identity.h @ONLY)
+target_include_directories(zunpo_kit PUBLIC ${CMAKE_BINARY_DIR}/generated)

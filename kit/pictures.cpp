@@ -1,6 +1,8 @@
 #include "kit/pictures.h"
 
 // Qt
+#include <QImageReader>
+#include <QPixmapCache>
 #include <QString>
 
 namespace zunpo::pictures {
@@ -8,7 +10,17 @@ namespace zunpo::pictures {
 namespace {
 QPixmap load(const QString& name)
 {
-    return QPixmap(QStringLiteral(":/pictures/") + name + QStringLiteral(".xpm"));
+    const QString path = QStringLiteral(":/pictures/") + name + QStringLiteral(".xpm");
+    QPixmap picture;
+    if (QPixmapCache::find(path, &picture))
+        return picture;
+    // Named as XPM and read by Qt's own reader: left to guess, Qt would first load
+    // every image plugin to ask each whether it knows the file.
+    QImageReader reader(path, "xpm");
+    reader.setAutoDetectImageFormat(false);
+    picture = QPixmap::fromImage(reader.read());
+    QPixmapCache::insert(path, picture);
+    return picture;
 }
 } // namespace
 

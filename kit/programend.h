@@ -10,7 +10,8 @@ public:
 
     bool ending() const { return m_ending; }
 
-    // Ends the whole program at once: every window closes, every timer stops.
+    // Ends the whole program at once: every window closes and Qt's event loop is
+    // left. The game's timers are its owner's to stop (game control stops them).
     void end()
     {
         if (m_ending)

@@ -5,7 +5,7 @@
 #include "rules/kind.h"
 #include "rules/platerow.h"
 #include "rules/random.h"
-#include "sound/sound.h"
+#include "sound/cues.h"
 
 namespace zunpo {
 

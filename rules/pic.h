@@ -2,8 +2,8 @@
 
 namespace zunpo {
 
-// What an image shows, as a value: nothing, the picture of a kind (the main
-// window's hidden neta(kind)), or the box (its hidden ori).
+// What an image shows, as a value: nothing, the picture of a kind 1..9, or the
+// box that ten plates are packed into.
 class Pic {
 public:
     static const Pic Empty;

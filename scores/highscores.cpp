@@ -4,7 +4,7 @@
 #include "rules/gamestate.h"
 #include "rules/scoretable.h"
 #include "scores/scorestore.h"
-#include "sound/sound.h"
+#include "sound/cues.h"
 
 namespace zunpo {
 
@@ -13,6 +13,15 @@ HighScores::HighScores(GameState& state, ScoreStore& store, Sounds& sounds, cons
     : QObject(parent), m_state(state), m_store(store), m_sounds(sounds),
       m_form(end, [this] { m_sounds.playsound(Cue::Click); })
 {
+}
+
+HighForm& HighScores::highform()
+{
+    const bool made = !m_form.isLoaded();
+    HighForm& form = m_form.get();
+    if (made)
+        form.showTable(m_state);
+    return form;
 }
 
 void HighScores::intoform()

@@ -23,7 +23,8 @@ public:
     HighScores(GameState& state, ScoreStore& store, Sounds& sounds, const ProgramEnd& end,
                QObject* parent = nullptr);
 
-    HighForm& highform() { return m_form.get(); }
+    // The window, made on first use showing the table the state holds.
+    HighForm& highform();
     bool isLoaded() const { return m_form.isLoaded(); }
 
     void intoform();

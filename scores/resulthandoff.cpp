@@ -4,7 +4,7 @@
 #include "rules/gamestate.h"
 #include "rules/scoretable.h"
 #include "scores/highscores.h"
-#include "sound/sound.h"
+#include "sound/cues.h"
 
 // Qt
 #include <QLineEdit>

@@ -1,7 +1,9 @@
 #include "sound/alertbell.h"
 
+// Zunpo
+#include "sound/soundlibs.h"
+
 // system
-#include <canberra.h>
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
@@ -18,22 +20,22 @@ struct CanberraBell::Shared {
 
 namespace {
 
-void ringOnce(ca_context*& context)
+void ringOnce(const soundlibs::Canberra& ca, ca_context*& context)
 {
     if (!context) {
-        if (ca_context_create(&context) != CA_SUCCESS) {
+        if (ca.ca_context_create(&context) != CA_SUCCESS) {
             context = nullptr;
             return;
         }
-        ca_context_change_props(context, CA_PROP_APPLICATION_NAME, "Zunpo", CA_PROP_APPLICATION_ID,
-                                "zunpo", nullptr);
+        ca.ca_context_change_props(context, CA_PROP_APPLICATION_NAME, "Zunpo",
+                                   CA_PROP_APPLICATION_ID, "zunpo", nullptr);
     }
     const int result =
-        ca_context_play(context, 0, CA_PROP_EVENT_ID, "bell", CA_PROP_EVENT_DESCRIPTION,
-                        "A game sound could not be played", nullptr);
+        ca.ca_context_play(context, 0, CA_PROP_EVENT_ID, "bell", CA_PROP_EVENT_DESCRIPTION,
+                           "A game sound could not be played", nullptr);
     // A server that went away leaves the context useless: start afresh next time.
     if (result != CA_SUCCESS) {
-        ca_context_destroy(context);
+        ca.ca_context_destroy(context);
         context = nullptr;
     }
 }
@@ -43,6 +45,8 @@ void ringOnce(ca_context*& context)
 // The worker owns its libcanberra context from creation to the end.
 void CanberraBell::run(std::shared_ptr<Shared> shared)
 {
+    // Opened here, on the worker: the GUI thread never waits for libcanberra.
+    const soundlibs::Canberra* ca = soundlibs::canberra();
     ca_context* context = nullptr;
     for (;;) {
         {
@@ -52,10 +56,11 @@ void CanberraBell::run(std::shared_ptr<Shared> shared)
                 break;
             shared->requested = false;
         }
-        ringOnce(context);
+        if (ca)
+            ringOnce(*ca, context);
     }
     if (context)
-        ca_context_destroy(context);
+        ca->ca_context_destroy(context);
 }
 
 CanberraBell::CanberraBell() : m_shared(std::make_shared<Shared>()) {}

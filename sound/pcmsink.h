@@ -11,6 +11,9 @@ class PcmSink {
 public:
     virtual ~PcmSink() = default;
     virtual void play(ClipPtr clip) = 0;
+    // Gets ready for the first play without waiting for it; play() opens
+    // by itself when nothing did before.
+    virtual void open() {}
 };
 
 } // namespace zunpo

@@ -1,12 +1,14 @@
 #include "sound/pulsesink.h"
 
+// Zunpo
+#include "sound/soundlibs.h"
+
 // Qt
 #include <QtDebug>
 
 // system
 #include <algorithm>
 #include <atomic>
-#include <pulse/pulseaudio.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -21,6 +23,9 @@ constexpr auto kRetryGap = 500ms;
 // More plays than this in a row without an answer means the server is not
 // listening; later plays stay silent until it answers again.
 constexpr int kMaxUnanswered = 8;
+// A sound that waited longer than this for the stream to be made is dropped:
+// it would no longer go with what the player did.
+constexpr auto kMaxWait = 1s;
 
 // Set once the player has been told the game is silent: one line per game,
 // however many times the server is missed or sinks are made.
@@ -37,27 +42,38 @@ const pa_sample_spec kSpec = {
     SoundClip::kChannels,
 };
 
+// libpulse, once open() has found it.
+const soundlibs::Pulse& pa()
+{
+    return *soundlibs::pulse();
+}
+
 void release(pa_operation* operation)
 {
     if (operation)
-        pa_operation_unref(operation);
+        pa().pa_operation_unref(operation);
 }
 
 } // namespace
 
-PulseSink::PulseSink()
+void PulseSink::open()
 {
-    m_loop = pa_threaded_mainloop_new();
+    if (m_opened)
+        return;
+    m_opened = true;
+    if (!soundlibs::pulse())
+        return; // no libpulse: the game is silent
+    m_loop = pa().pa_threaded_mainloop_new();
     if (!m_loop)
         return;
-    if (pa_threaded_mainloop_start(m_loop) < 0) {
-        pa_threaded_mainloop_free(m_loop);
+    if (pa().pa_threaded_mainloop_start(m_loop) < 0) {
+        pa().pa_threaded_mainloop_free(m_loop);
         m_loop = nullptr;
         return;
     }
-    pa_threaded_mainloop_lock(m_loop);
+    pa().pa_threaded_mainloop_lock(m_loop);
     m_wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    pa_mainloop_api* api = pa_threaded_mainloop_get_api(m_loop);
+    pa_mainloop_api* api = pa().pa_threaded_mainloop_get_api(m_loop);
     if (m_wake >= 0)
         m_wakeEvent = api->io_new(
             api, m_wake, PA_IO_EVENT_INPUT,
@@ -72,31 +88,34 @@ PulseSink::PulseSink()
         m_lastAttempt = std::chrono::steady_clock::now();
         connectContext();
     }
-    pa_threaded_mainloop_unlock(m_loop);
+    pa().pa_threaded_mainloop_unlock(m_loop);
 }
 
 PulseSink::~PulseSink()
 {
     if (!m_loop)
         return;
-    pa_threaded_mainloop_lock(m_loop);
+    pa().pa_threaded_mainloop_lock(m_loop);
     // Disconnecting only closes the socket and cancels what is pending, so
     // it cannot wait on a frozen server; after it none of our callbacks run.
     if (m_wakeEvent)
-        pa_threaded_mainloop_get_api(m_loop)->io_free(m_wakeEvent);
+        pa().pa_threaded_mainloop_get_api(m_loop)->io_free(m_wakeEvent);
     dropStream();
     dropContext();
-    pa_threaded_mainloop_unlock(m_loop);
+    pa().pa_threaded_mainloop_unlock(m_loop);
     // The loop thread is then only ever in poll(), which stop() wakes.
-    pa_threaded_mainloop_stop(m_loop);
-    pa_threaded_mainloop_free(m_loop);
+    pa().pa_threaded_mainloop_stop(m_loop);
+    pa().pa_threaded_mainloop_free(m_loop);
     if (m_wake >= 0)
         ::close(m_wake);
 }
 
 void PulseSink::play(ClipPtr clip)
 {
-    if (!m_loop || !clip || clip->frames() == 0)
+    if (!clip || clip->frames() == 0)
+        return;
+    open();
+    if (!m_loop)
         return;
     if (m_wakeEvent) {
         // The game's thread only hands the clip over: libpulse's work, and any
@@ -108,9 +127,9 @@ void PulseSink::play(ClipPtr clip)
         wakeLoop();
         return;
     }
-    pa_threaded_mainloop_lock(m_loop);
+    pa().pa_threaded_mainloop_lock(m_loop);
     playNow(std::move(clip));
-    pa_threaded_mainloop_unlock(m_loop);
+    pa().pa_threaded_mainloop_unlock(m_loop);
 }
 
 void PulseSink::wakeLoop()
@@ -142,16 +161,23 @@ void PulseSink::takeHandedClip()
 
 void PulseSink::playNow(ClipPtr clip)
 {
-    if (streamReady())
+    if (streamReady()) {
         start(std::move(clip));
-    else
-        recover();
+        return;
+    }
+    recover();
+    // Still connecting, or the stream still being made, as for a START pressed
+    // right after the window showed: the sound waits for the stream.
+    if (m_context && PA_CONTEXT_IS_GOOD(pa().pa_context_get_state(m_context))) {
+        m_pending = std::move(clip);
+        m_pendingSince = std::chrono::steady_clock::now();
+    }
 }
 
 bool PulseSink::streamReady() const
 {
-    return m_context && pa_context_get_state(m_context) == PA_CONTEXT_READY && m_stream &&
-           pa_stream_get_state(m_stream) == PA_STREAM_READY;
+    return m_context && pa().pa_context_get_state(m_context) == PA_CONTEXT_READY && m_stream &&
+           pa().pa_stream_get_state(m_stream) == PA_STREAM_READY;
 }
 
 void PulseSink::start(ClipPtr clip)
@@ -162,30 +188,30 @@ void PulseSink::start(ClipPtr clip)
     }
     ++m_generation;
     if (m_drain) {
-        pa_operation_cancel(m_drain);
-        pa_operation_unref(m_drain);
+        pa().pa_operation_cancel(m_drain);
+        pa().pa_operation_unref(m_drain);
         m_drain = nullptr;
     }
     // Flush first: the server drops what is left of the last sound, then
     // takes the new one, in the order the requests were sent.
-    if (pa_operation* flush = pa_stream_flush(m_stream, &PulseSink::onFlushed, this)) {
+    if (pa_operation* flush = pa().pa_stream_flush(m_stream, &PulseSink::onFlushed, this)) {
         ++m_unanswered;
-        pa_operation_unref(flush);
+        pa().pa_operation_unref(flush);
     }
     // No free callback: libpulse copies the samples, so the server may take
     // its time with them whatever becomes of the clip.
-    if (pa_stream_write(m_stream, clip->samples().data(), clip->bytes(), nullptr, 0,
-                        PA_SEEK_RELATIVE) < 0)
+    if (pa().pa_stream_write(m_stream, clip->samples().data(), clip->bytes(), nullptr, 0,
+                             PA_SEEK_RELATIVE) < 0)
         return;
-    release(pa_stream_cork(m_stream, 0, nullptr, nullptr));
-    m_drain = pa_stream_drain(m_stream, &PulseSink::onDrained, this);
+    release(pa().pa_stream_cork(m_stream, 0, nullptr, nullptr));
+    m_drain = pa().pa_stream_drain(m_stream, &PulseSink::onDrained, this);
     m_drainGeneration = m_generation;
 }
 
 void PulseSink::recover()
 {
     const pa_context_state_t state =
-        m_context ? pa_context_get_state(m_context) : PA_CONTEXT_UNCONNECTED;
+        m_context ? pa().pa_context_get_state(m_context) : PA_CONTEXT_UNCONNECTED;
     if (!PA_CONTEXT_IS_GOOD(state)) {
         if (mayTryAgain())
             connectContext();
@@ -193,7 +219,7 @@ void PulseSink::recover()
     }
     // Connected, but the stream failed (its device went away, say).
     if (state == PA_CONTEXT_READY &&
-        (!m_stream || !PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream)))) {
+        (!m_stream || !PA_STREAM_IS_GOOD(pa().pa_stream_get_state(m_stream)))) {
         if (mayTryAgain())
             openStream();
     }
@@ -214,54 +240,59 @@ void PulseSink::connectContext()
 {
     dropStream();
     dropContext();
-    pa_proplist* props = pa_proplist_new();
-    pa_proplist_sets(props, PA_PROP_APPLICATION_ICON_NAME, kIconName);
-    m_context = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(m_loop), "Zunpo", props);
-    pa_proplist_free(props);
+    pa_proplist* props = pa().pa_proplist_new();
+    pa().pa_proplist_sets(props, PA_PROP_APPLICATION_ICON_NAME, kIconName);
+    m_context = pa().pa_context_new_with_proplist(pa().pa_threaded_mainloop_get_api(m_loop),
+                                                  "Zunpo", props);
+    pa().pa_proplist_free(props);
     if (!m_context)
         return;
-    pa_context_set_state_callback(m_context, &PulseSink::onContextState, this);
+    pa().pa_context_set_state_callback(m_context, &PulseSink::onContextState, this);
     // Non-blocking: the answer comes to onContextState on the loop thread.
     // A failure here has already set the context FAILED; a later play retries.
-    pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr);
+    pa().pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr);
 }
 
 void PulseSink::dropContext()
 {
     if (!m_context)
         return;
-    pa_context_set_state_callback(m_context, nullptr, nullptr);
-    if (PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context)))
-        pa_context_disconnect(m_context);
-    pa_context_unref(m_context);
+    pa().pa_context_set_state_callback(m_context, nullptr, nullptr);
+    if (PA_CONTEXT_IS_GOOD(pa().pa_context_get_state(m_context)))
+        pa().pa_context_disconnect(m_context);
+    pa().pa_context_unref(m_context);
     m_context = nullptr;
 }
 
 void PulseSink::openStream()
 {
+    // A sound waiting for this stream keeps waiting.
+    ClipPtr waiting = std::move(m_pending);
     dropStream();
+    m_pending = std::move(waiting);
     pa_channel_map map;
-    pa_channel_map_init_stereo(&map);
-    pa_proplist* props = pa_proplist_new();
-    pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "game");
-    pa_proplist_sets(props, PA_PROP_APPLICATION_ICON_NAME, kIconName);
-    m_stream = pa_stream_new_with_proplist(m_context, "Zunpo sounds", &kSpec, &map, props);
-    pa_proplist_free(props);
+    pa().pa_channel_map_init_stereo(&map);
+    pa_proplist* props = pa().pa_proplist_new();
+    pa().pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "game");
+    pa().pa_proplist_sets(props, PA_PROP_APPLICATION_ICON_NAME, kIconName);
+    m_stream = pa().pa_stream_new_with_proplist(m_context, "Zunpo sounds", &kSpec, &map, props);
+    pa().pa_proplist_free(props);
     if (!m_stream)
         return;
+    pa().pa_stream_set_state_callback(m_stream, &PulseSink::onStreamState, this);
 
     // A short target latency so a cue sounds when the player acts; the
     // rest is left to the server.
     pa_buffer_attr attr;
     attr.maxlength = static_cast<uint32_t>(-1);
-    attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(10 * PA_USEC_PER_MSEC, &kSpec));
+    attr.tlength = static_cast<uint32_t>(pa().pa_usec_to_bytes(10 * PA_USEC_PER_MSEC, &kSpec));
     attr.prebuf = static_cast<uint32_t>(-1);
     attr.minreq = static_cast<uint32_t>(-1);
     attr.fragsize = static_cast<uint32_t>(-1);
     const auto flags =
         static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
-    if (pa_stream_connect_playback(m_stream, nullptr, &attr, flags, nullptr, nullptr) < 0) {
-        pa_stream_unref(m_stream);
+    if (pa().pa_stream_connect_playback(m_stream, nullptr, &attr, flags, nullptr, nullptr) < 0) {
+        pa().pa_stream_unref(m_stream);
         m_stream = nullptr;
     }
 }
@@ -269,17 +300,18 @@ void PulseSink::openStream()
 void PulseSink::dropStream()
 {
     if (m_drain) {
-        pa_operation_cancel(m_drain);
-        pa_operation_unref(m_drain);
+        pa().pa_operation_cancel(m_drain);
+        pa().pa_operation_unref(m_drain);
         m_drain = nullptr;
     }
     m_unanswered = 0;
     m_pending.reset();
     if (!m_stream)
         return;
-    if (PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream)))
-        pa_stream_disconnect(m_stream);
-    pa_stream_unref(m_stream);
+    pa().pa_stream_set_state_callback(m_stream, nullptr, nullptr);
+    if (PA_STREAM_IS_GOOD(pa().pa_stream_get_state(m_stream)))
+        pa().pa_stream_disconnect(m_stream);
+    pa().pa_stream_unref(m_stream);
     m_stream = nullptr;
 }
 
@@ -288,7 +320,7 @@ void PulseSink::onContextState(pa_context* context, void* self)
     auto* sink = static_cast<PulseSink*>(self);
     if (context != sink->m_context)
         return;
-    switch (pa_context_get_state(context)) {
+    switch (pa().pa_context_get_state(context)) {
     case PA_CONTEXT_READY:
         sink->openStream();
         break;
@@ -297,12 +329,24 @@ void PulseSink::onContextState(pa_context* context, void* self)
         sink->dropStream();
         if (!g_toldSilent.exchange(true)) {
             qInfo("Zunpo: sound server unavailable (%s); the game stays silent until it answers",
-                  pa_strerror(pa_context_errno(context)));
+                  pa().pa_strerror(pa().pa_context_errno(context)));
         }
         break;
     default:
         break;
     }
+}
+
+void PulseSink::onStreamState(pa_stream* stream, void* self)
+{
+    auto* sink = static_cast<PulseSink*>(self);
+    if (stream != sink->m_stream || pa().pa_stream_get_state(stream) != PA_STREAM_READY ||
+        !sink->m_pending)
+        return;
+    ClipPtr clip = std::move(sink->m_pending);
+    sink->m_pending.reset();
+    if (std::chrono::steady_clock::now() - sink->m_pendingSince < kMaxWait)
+        sink->start(std::move(clip));
 }
 
 void PulseSink::onFlushed(pa_stream* stream, int, void* self)
@@ -324,7 +368,7 @@ void PulseSink::onDrained(pa_stream* stream, int, void* self)
     sink->m_drain = nullptr;
     // The stream goes quiet only if this drain belongs to the newest sound.
     if (sink->m_drainGeneration == sink->m_generation)
-        release(pa_stream_cork(stream, 1, nullptr, nullptr));
+        release(pa().pa_stream_cork(stream, 1, nullptr, nullptr));
 }
 
 } // namespace zunpo

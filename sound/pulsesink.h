@@ -19,19 +19,21 @@ namespace zunpo {
 // Sound straight to the desktop's sound server (PulseAudio, or PipeWire
 // speaking its protocol) on one stream that stays open for the whole game.
 //
-// The stream sits corked while nothing plays, so an idle game costs the
-// server nothing. play() only hands the clip to the loop thread and wakes
+// Nothing is opened until open() or the first play, so the game's first frame
+// waits for none of it. The stream sits corked while nothing plays, so an idle
+// game costs the server nothing. play() only hands the clip to the loop thread and wakes
 // it; it never takes the loop's lock nor waits on the server: with no server
 // the game is silent, and a server that freezes or vanishes mid-game cannot
 // stall the GUI. When the server comes back, a later play reconnects.
 class PulseSink : public PcmSink {
 public:
-    PulseSink();
+    PulseSink() = default;
     ~PulseSink() override;
     PulseSink(const PulseSink&) = delete;
     PulseSink& operator=(const PulseSink&) = delete;
 
     void play(ClipPtr clip) override;
+    void open() override;
 
 private:
     void wakeLoop();
@@ -49,6 +51,7 @@ private:
     bool streamReady() const;
 
     static void onContextState(pa_context* context, void* self);
+    static void onStreamState(pa_stream* stream, void* self);
     static void onFlushed(pa_stream* stream, int success, void* self);
     static void onDrained(pa_stream* stream, int success, void* self);
 
@@ -63,11 +66,14 @@ private:
     // Flushes the server has not answered yet: a frozen server would
     // otherwise have every play's samples pile up in this process.
     int m_unanswered = 0;
-    // The newest sound asked for while too many were unanswered: it starts
-    // as soon as the server catches up, so the last sound still wins.
+    // The newest sound asked for while too many were unanswered, or while the
+    // stream was still being made: it starts as soon as the server catches up
+    // or the stream is ready, so the last sound still wins.
     ClipPtr m_pending;
+    std::chrono::steady_clock::time_point m_pendingSince;
     std::chrono::steady_clock::time_point m_lastAttempt;
     bool m_attempted = false;
+    bool m_opened = false;
 
     // The hand-over from the game's thread: the newest clip asked for, and an
     // eventfd that wakes the loop thread to take it.

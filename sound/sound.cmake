@@ -1,24 +1,28 @@
 # The cues the game plays and the interface they are played through: all the
 # rules and windows need, with none of the sound libraries behind it.
-add_library(zunpo_sound_cues INTERFACE sound/sound.h)
+add_library(zunpo_sound_cues INTERFACE sound/cues.h)
 target_link_libraries(zunpo_sound_cues INTERFACE Qt6::Core)
 
-# The desktop's sound: libpulse, libsndfile and libcanberra, linked here only.
+# The desktop's sound: libpulse, libsndfile and libcanberra, used here only.
 add_library(zunpo_sound STATIC
-    sound/filesounds.h sound/filesounds.cpp
+    sound/soundlibs.h sound/soundlibs.cpp
     sound/soundclip.h sound/soundclip.cpp
     sound/clipcache.h sound/clipcache.cpp
     sound/pcmsink.h
     sound/alertbell.h sound/alertbell.cpp
     sound/pulsesink.h sound/pulsesink.cpp
-    sound/clipplayer.h sound/clipplayer.cpp
     sound/desktopsound.h sound/desktopsound.cpp
 )
 target_link_libraries(zunpo_sound PUBLIC zunpo_sound_cues)
 # The stream names the desktop entry's icon, from the project's identity.
 target_compile_definitions(zunpo_sound PRIVATE ZUNPO_APP_ID="${ZUNPO_APP_ID}")
-# The headers keep the libraries' own headers to the .cpp files.
-target_link_libraries(zunpo_sound PRIVATE PkgConfig::PULSE PkgConfig::SNDFILE PkgConfig::CANBERRA)
+# The libraries are opened when the game first needs sound (sound/soundlibs.h),
+# so only their headers are taken here, and kept to the .cpp files.
+target_include_directories(zunpo_sound PRIVATE
+    $<TARGET_PROPERTY:PkgConfig::PULSE,INTERFACE_INCLUDE_DIRECTORIES>
+    $<TARGET_PROPERTY:PkgConfig::SNDFILE,INTERFACE_INCLUDE_DIRECTORIES>
+    $<TARGET_PROPERTY:PkgConfig::CANBERRA,INTERFACE_INCLUDE_DIRECTORIES>)
+target_link_libraries(zunpo_sound PRIVATE ${CMAKE_DL_LIBS})
 
 # The synthesiser runs on the build machine and needs nothing but the
 # standard library; it keeps out of the program's folder.

@@ -1,12 +1,14 @@
 #include "sound/soundclip.h"
 
+// Zunpo
+#include "sound/soundlibs.h"
+
 // system
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
-#include <sndfile.h>
 
 namespace zunpo {
 
@@ -73,11 +75,12 @@ sf_count_t memoryTell(void* file)
 }
 
 struct CloseSndfile {
-    void operator()(SNDFILE* file) const { sf_close(file); }
+    void operator()(SNDFILE* file) const { soundlibs::sndfile()->sf_close(file); }
 };
 
 // Reads every frame, keeping the first two channels as left and right
-// (a mono file plays the same on both). Null past the length limit.
+// (a mono file plays the same on both). False past the length limit or
+// when there is no frame at all.
 bool readStereo(SNDFILE* file, const SF_INFO& info, std::vector<float>& stereo)
 {
     const sf_count_t limit = static_cast<sf_count_t>(info.samplerate) * SoundClip::kMaxSeconds;
@@ -85,7 +88,7 @@ bool readStereo(SNDFILE* file, const SF_INFO& info, std::vector<float>& stereo)
     std::vector<float> buffer(static_cast<std::size_t>(chunk * info.channels));
     sf_count_t total = 0;
     for (;;) {
-        const sf_count_t got = sf_readf_float(file, buffer.data(), chunk);
+        const sf_count_t got = soundlibs::sndfile()->sf_readf_float(file, buffer.data(), chunk);
         if (got <= 0)
             break;
         total += got;
@@ -140,11 +143,15 @@ std::vector<qint16> toClipRate(const std::vector<float>& stereo, int rate)
 
 ClipPtr decodeClip(const QByteArray& bytes)
 {
+    const soundlibs::Sndfile* sf = soundlibs::sndfile();
+    if (!sf)
+        return nullptr;
     try {
         MemoryFile memory{bytes};
         SF_VIRTUAL_IO io{memoryLength, memorySeek, memoryRead, memoryWrite, memoryTell};
         SF_INFO info{};
-        std::unique_ptr<SNDFILE, CloseSndfile> file(sf_open_virtual(&io, SFM_READ, &info, &memory));
+        std::unique_ptr<SNDFILE, CloseSndfile> file(
+            sf->sf_open_virtual(&io, SFM_READ, &info, &memory));
         if (!file || info.channels < 1 || info.samplerate < 1 || info.frames <= 0)
             return nullptr;
 

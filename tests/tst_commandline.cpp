@@ -7,7 +7,7 @@
 // Zunpo
 #include "app/commandline.h"
 #include "app/displaycheck.h"
-#include "app/identity.h"
+#include "kit/identity.h"
 #include "app/xdgpaths.h"
 
 // Qt

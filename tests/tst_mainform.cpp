@@ -21,6 +21,7 @@ class TestMainForm : public QObject {
     Q_OBJECT
 private slots:
     void window();
+    void whatWaitsForTheFirstFrame();
     void controls_data();
     void controls();
     void fitOnScreen_data();
@@ -68,6 +69,24 @@ void TestMainForm::window()
         QCOMPARE(w.neta(kind)->picture().size(), QSize(32, 32));
         QVERIFY(!QRect(0, 0, 344, 176).intersects(w.neta(kind)->geometry()));
     }
+}
+
+void TestMainForm::whatWaitsForTheFirstFrame()
+{
+    // Made, the window has read no hidden picture and the sound is not readied;
+    // once its first frame is painted, both are.
+    GameFixture f;
+    const auto hidden = [&f] {
+        int read = 0;
+        for (const char* name : {"neta(1)", "neta(9)", "ori", "hashi"})
+            read += !f.mainform().findChild<ImageControl*>(QLatin1String(name))->picture().isNull();
+        return read;
+    };
+    QCOMPARE(hidden(), 0);
+    QCOMPARE(f.sound.prepared, 0);
+    f.showMain();
+    QTRY_COMPARE(f.sound.prepared, 1);
+    QCOMPARE(hidden(), 4);
 }
 
 void TestMainForm::controls_data()

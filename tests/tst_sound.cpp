@@ -4,9 +4,7 @@
 // Zunpo
 #include "sound/alertbell.h"
 #include "sound/clipcache.h"
-#include "sound/clipplayer.h"
 #include "sound/desktopsound.h"
-#include "sound/filesounds.h"
 #include "sound/pcmsink.h"
 #include "sound/pulsesink.h"
 #include "support/builtsounds.h"
@@ -14,8 +12,10 @@
 // Qt
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -117,7 +117,9 @@ constexpr double kAnyLevel = std::numeric_limits<double>::quiet_NaN();
 class FakeSink : public PcmSink {
 public:
     void play(ClipPtr clip) override { played.push_back(std::move(clip)); }
+    void open() override { ++opens; }
     std::vector<ClipPtr> played;
+    int opens = 0;
 };
 
 class FakeBell : public AlertBell {
@@ -153,15 +155,6 @@ private:
     bool m_listening = false;
 };
 
-// Records the files it is asked to play and to ready.
-class FileLog : public SoundOutput {
-public:
-    void playFile(const QString& path) override { played << path; }
-    void prepareFile(const QString& path) override { prepared << path; }
-    QStringList played;
-    QStringList prepared;
-};
-
 } // namespace
 
 class TestSound : public QObject {
@@ -178,8 +171,8 @@ private slots:
     void cacheRereadsOnlyChangedFiles_data();
     void cacheRereadsOnlyChangedFiles();
 
-    void playerSendsClipsToSinkAndRingsBellOtherwise_data();
-    void playerSendsClipsToSinkAndRingsBellOtherwise();
+    void cuesGoToSinkAndBadOnesRingTheBell_data();
+    void cuesGoToSinkAndBadOnesRingTheBell();
 
     void unreachableServerNeverStallsTheGame_data();
     void unreachableServerNeverStallsTheGame();
@@ -201,7 +194,7 @@ void TestSound::initTestCase()
 void TestSound::cuesAreTheFilesInTheProgramFolder_data()
 {
     QTest::addColumn<Cue>("cue");
-    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("expected");
     QTest::newRow("click") << Cue::Click << "/opt/zunpo/click.wav";
     QTest::newRow("claps") << Cue::Claps << "/opt/zunpo/claps.wav";
     QTest::newRow("start") << Cue::Start << "/opt/zunpo/start.wav";
@@ -211,16 +204,25 @@ void TestSound::cuesAreTheFilesInTheProgramFolder_data()
 void TestSound::cuesAreTheFilesInTheProgramFolder()
 {
     QFETCH(Cue, cue);
-    QFETCH(QString, path);
-    FileLog log;
-    FileSounds sounds(log, QStringLiteral("/opt/zunpo"));
-    sounds.playsound(cue);
-    QCOMPARE(log.played, QStringList{path});
-    // Readying covers every cue, this one among them, and plays nothing.
-    sounds.prepare();
-    QCOMPARE(log.prepared.size(), 4);
-    QVERIFY(log.prepared.contains(path));
-    QCOMPARE(log.played.size(), 1);
+    QFETCH(QString, expected);
+    QCOMPARE(DesktopSound(QStringLiteral("/opt/zunpo"), nullptr, nullptr).pathOf(cue), expected);
+
+    // In a folder of the built sounds each cue plays its own file's sound.
+    const QString folder = path(QStringLiteral("cues"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString name = QFileInfo(expected).fileName();
+    const QByteArray bytes = builtSound(name);
+    QVERIFY(writeFile(folder + QLatin1Char('/') + name, bytes));
+    auto sink = std::make_unique<FakeSink>();
+    FakeSink& seen = *sink;
+    DesktopSound sound(folder, std::move(sink), std::make_unique<FakeBell>());
+    sound.playsound(cue);
+    QCOMPARE(int(seen.played.size()), 1);
+    QCOMPARE(seen.played[0]->samples(), decodeClip(bytes)->samples());
+    // Readying opens the sink and plays nothing.
+    sound.prepare();
+    QCOMPARE(seen.opens, 1);
+    QCOMPARE(int(seen.played.size()), 1);
 }
 
 void TestSound::decodesOrRefuses_data()
@@ -369,7 +371,7 @@ void TestSound::cacheRereadsOnlyChangedFiles()
     }
 }
 
-void TestSound::playerSendsClipsToSinkAndRingsBellOtherwise_data()
+void TestSound::cuesGoToSinkAndBadOnesRingTheBell_data()
 {
     QTest::addColumn<QByteArray>("content"); // empty: no file at all
     QTest::addColumn<int>("toSink");
@@ -380,23 +382,26 @@ void TestSound::playerSendsClipsToSinkAndRingsBellOtherwise_data()
     QTest::newRow("text, twice") << QByteArray("plainly not audio") << 0 << 2;
 }
 
-void TestSound::playerSendsClipsToSinkAndRingsBellOtherwise()
+void TestSound::cuesGoToSinkAndBadOnesRingTheBell()
 {
     QFETCH(QByteArray, content);
     QFETCH(int, toSink);
     QFETCH(int, rings);
 
-    const QString file = path(QStringLiteral("player %1.wav").arg(QTest::currentDataTag()));
+    const QString folder = path(QStringLiteral("player %1").arg(QTest::currentDataTag()));
+    QVERIFY(QDir().mkpath(folder));
     if (!content.isEmpty())
-        QVERIFY(writeFile(file, content));
+        QVERIFY(writeFile(folder + QStringLiteral("/get.wav"), content));
 
     auto sink = std::make_unique<FakeSink>();
     auto bell = std::make_unique<FakeBell>();
     FakeSink& sinkSeen = *sink;
     FakeBell& bellSeen = *bell;
-    ClipPlayer player(std::move(sink), std::move(bell));
-    player.playFile(file);
-    player.playFile(file);
+    DesktopSound sound(folder, std::move(sink), std::move(bell));
+    sound.prepare(); // readying a bad file rings nothing
+    QCOMPARE(bellSeen.rings, 0);
+    sound.playsound(Cue::Get);
+    sound.playsound(Cue::Get);
 
     QCOMPARE(int(sinkSeen.played.size()), toSink);
     QCOMPARE(bellSeen.rings, rings);
@@ -427,19 +432,20 @@ void TestSound::unreachableServerNeverStallsTheGame()
     const auto restore =
         qScopeGuard([] { qputenv("PULSE_SERVER", "unix:/nonexistent/zunpo-test"); });
 
-    QStringList files;
-    for (const char* name : {"click.wav", "claps.wav", "start.wav", "get.wav"}) {
-        files << path(QString::fromLatin1(name));
-        QVERIFY(writeFile(files.back(), builtSound(QString::fromLatin1(name))));
-    }
-    files << path(QStringLiteral("missing.wav")); // rings the real bell
+    // get.wav is missing, so that its cue rings the real bell.
+    const QString folder = path(QStringLiteral("server %1").arg(QTest::currentDataTag()));
+    QVERIFY(QDir().mkpath(folder));
+    for (const char* name : {"click.wav", "claps.wav", "start.wav"})
+        QVERIFY(writeFile(folder + QLatin1Char('/') + QString::fromLatin1(name),
+                          builtSound(QString::fromLatin1(name))));
 
+    const Cue cues[] = {Cue::Click, Cue::Claps, Cue::Start, Cue::Get};
     QElapsedTimer clock;
     clock.start();
     {
-        std::unique_ptr<SoundOutput> sound = makeDesktopOutput();
+        const std::unique_ptr<Sounds> sound = makeDesktopSound(folder);
         for (int i = 0; i < 200; ++i)
-            sound->playFile(files[i % files.size()]);
+            sound->playsound(cues[i % 4]);
         QVERIFY2(clock.elapsed() < 500, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
     }
     QVERIFY2(clock.elapsed() < 1000, "closing the sound hung");

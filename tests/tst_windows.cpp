@@ -70,7 +70,7 @@ bool isCentred(const QWidget& window)
 class TestWindows : public QObject {
     Q_OBJECT
 private slots:
-    void startupLoadsTableWithoutShowingIt();
+    void startupReadsTableWithoutMakingItsWindow();
     void qualifyingGameAsksForNameAndShowsTable();
     void gameShortByOneAsksNothing();
     void freshStoreAsksEvenWithoutCatches();
@@ -95,13 +95,17 @@ private slots:
     void minimisedModalComesBack();
 };
 
-void TestWindows::startupLoadsTableWithoutShowingIt()
+void TestWindows::startupReadsTableWithoutMakingItsWindow()
 {
+    // The table goes into the game's state at start-up; the HIGH SCORE window
+    // is made only when it is first wanted.
     GameFixture f;
     HighScores& high = f.game().highScores();
-    QVERIFY(high.isLoaded());
-    QVERIFY(!high.highform().isVisible());
-    QCOMPARE(shownTable(high.highform()), (QStringList{"NOTHING 0", "NOTHING 0", "NOTHING 0"}));
+    QVERIFY(!high.isLoaded());
+    for (int rank = 1; rank <= 3; ++rank) {
+        QCOMPARE(f.state().hname[rank], QStringLiteral("NOTHING"));
+        QCOMPARE(f.state().hscore[rank], qint16(0));
+    }
     QVERIFY(onDisk(f).isEmpty()); // reading creates nothing
 }
 

@@ -26,44 +26,36 @@ void spin(int ms)
 class TestGameTimer : public QObject {
     Q_OBJECT
 private slots:
+    void blockedHandlerIsNotEnteredAgain_data();
     void blockedHandlerIsNotEnteredAgain();
-    void handlerRestartingItsTimerInANestedLoopIsNotEnteredAgain();
     void handlerStopsOrRestartsItsTimer_data();
     void handlerStopsOrRestartsItsTimer();
     void enablingStartsTheIntervalThen();
 };
 
-void TestGameTimer::blockedHandlerIsNotEnteredAgain()
+void TestGameTimer::blockedHandlerIsNotEnteredAgain_data()
 {
-    GameTimer timer(20);
-    int depth = 0, deepest = 0, ticks = 0;
-    QObject::connect(&timer, &GameTimer::tick, [&] {
-        ++ticks;
-        deepest = std::max(deepest, ++depth);
-        if (ticks == 1)
-            spin(300); // fifteen intervals inside its own handler
-        --depth;
-    });
-    timer.setEnabled(true);
-    QTRY_VERIFY_WITH_TIMEOUT(ticks >= 4, 10000);
-    QCOMPARE(deepest, 1);
-    // The intervals missed meanwhile made no burst of ticks afterwards.
-    QVERIFY2(ticks < 12, qPrintable(QString::number(ticks)));
-}
-
-void TestGameTimer::handlerRestartingItsTimerInANestedLoopIsNotEnteredAgain()
-{
+    QTest::addColumn<bool>("restarts");
+    QTest::newRow("runs a loop of its own") << false;
     // As a game that ends under its own countdown tick does: the tick stops the
     // timer, opens a window whose loop runs, and START in it enables it again.
+    QTest::newRow("stops its timer, which is restarted in the loop") << true;
+}
+
+void TestGameTimer::blockedHandlerIsNotEnteredAgain()
+{
+    QFETCH(bool, restarts);
     GameTimer timer(20);
     int depth = 0, deepest = 0, ticks = 0;
     QObject::connect(&timer, &GameTimer::tick, [&] {
         ++ticks;
         deepest = std::max(deepest, ++depth);
         if (ticks == 1) {
-            timer.setEnabled(false);
-            QTimer::singleShot(10, [&] { timer.setEnabled(true); });
-            spin(300);
+            if (restarts) {
+                timer.setEnabled(false);
+                QTimer::singleShot(10, [&] { timer.setEnabled(true); });
+            }
+            spin(300); // fifteen intervals inside its own handler
         }
         --depth;
     });
@@ -71,6 +63,8 @@ void TestGameTimer::handlerRestartingItsTimerInANestedLoopIsNotEnteredAgain()
     QTRY_VERIFY_WITH_TIMEOUT(ticks >= 4, 10000);
     QCOMPARE(deepest, 1);
     QVERIFY(timer.isEnabled());
+    // The intervals missed meanwhile made no burst of ticks afterwards.
+    QVERIFY2(ticks < 12, qPrintable(QString::number(ticks)));
 }
 
 void TestGameTimer::handlerStopsOrRestartsItsTimer_data()

@@ -5,8 +5,8 @@
 // once it answers again, the sounds are heard again at its null sink.
 
 // Zunpo
+#include "sound/cues.h"
 #include "sound/desktopsound.h"
-#include "sound/sound.h"
 #include "support/gamefixture.h"
 
 // Qt
@@ -214,6 +214,8 @@ private slots:
     void badFilesRingTheBellAndGoodOnesStillPlay_data();
     void badFilesRingTheBellAndGoodOnesStillPlay();
     void slowToReachServerNeverHoldsThePlay();
+    void firstCueWhileConnectingIsHeard_data();
+    void firstCueWhileConnectingIsHeard();
     void startReadiesEveryCue();
 
 private:
@@ -377,6 +379,37 @@ void TestSoundFaults::slowToReachServerNeverHoldsThePlay()
     QVERIFY2(making < HungCallMs,
              qPrintable(QStringLiteral("making the sound: %1 ms").arg(making)));
     QVERIFY2(slowest < HungCallMs, qPrintable(QStringLiteral("%1 ms").arg(slowest)));
+}
+
+void TestSoundFaults::firstCueWhileConnectingIsHeard_data()
+{
+    QTest::addColumn<bool>("readied");
+    // START pressed before the window's first frame has readied the sound, and
+    // pressed just after: either way the server is still being reached.
+    QTest::newRow("nothing opened yet") << false;
+    QTest::newRow("opened a moment before") << true;
+}
+
+void TestSoundFaults::firstCueWhileConnectingIsHeard()
+{
+    QFETCH(bool, readied);
+    Listener listener(m_server->address());
+    // Another copy of the game is heard first, so that the listener cannot miss
+    // the cue for being still connecting itself.
+    {
+        const auto other = makeDesktopSound(builtSoundDir());
+        other->prepare();
+        QVERIFY(listener.hearsWithin(5000, [&] { other->playsound(Cue::Get); }));
+        std::this_thread::sleep_for(500ms);
+    }
+    std::this_thread::sleep_for(300ms);
+
+    const auto desktop = makeDesktopSound(builtSoundDir());
+    if (readied)
+        desktop->prepare();
+    const qint64 call = timedPlay(*desktop, Cue::Claps);
+    QVERIFY2(listener.hearsWithin(3000), "the first cue was lost");
+    QVERIFY2(call < HungCallMs, qPrintable(QStringLiteral("%1 ms").arg(call)));
 }
 
 void TestSoundFaults::startReadiesEveryCue()

@@ -14,9 +14,9 @@ import sys
 LAYERS = {
     "kit": {"kit"},
     "sound": {"sound"},
-    "rules": {"rules", "sound/sound.h"},
-    "scores": {"scores", "rules", "kit", "sound/sound.h"},
-    "about": {"about", "kit", "sound/sound.h"},
+    "rules": {"rules", "sound/cues.h"},
+    "scores": {"scores", "rules", "kit", "sound/cues.h"},
+    "about": {"about", "kit", "sound/cues.h"},
     "app": {"app", "kit", "sound", "rules", "scores", "about"},
 }
 # Folders of the project whose C++ the format check reads.

@@ -1,7 +1,7 @@
 #pragma once
 
 // Zunpo
-#include "sound/sound.h"
+#include "sound/cues.h"
 
 // Qt
 #include <QList>

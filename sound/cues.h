@@ -13,7 +13,7 @@ public:
     virtual ~Sounds() = default;
     virtual void playsound(Cue cue) = 0;
     // Readies every cue ahead of its first play, so that playing has nothing left
-    // to read or decode.
+    // to open, read or decode.
     virtual void prepare() {}
 };
 
