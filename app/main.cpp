@@ -1,10 +1,10 @@
 // Zunpo
 #include "app/commandline.h"
 #include "app/displaycheck.h"
-#include "kit/identity.h"
 #include "app/xdgpaths.h"
 #include "app/zunpo.h"
 #include "kit/firstpaint.h"
+#include "kit/identity.h"
 #include "kit/pictures.h"
 #include "kit/programend.h"
 #include "scores/scorestore.h"

@@ -7,8 +7,8 @@
 // Zunpo
 #include "app/commandline.h"
 #include "app/displaycheck.h"
-#include "kit/identity.h"
 #include "app/xdgpaths.h"
+#include "kit/identity.h"
 
 // Qt
 #include <QRegularExpression>
