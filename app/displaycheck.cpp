@@ -180,7 +180,7 @@ QString startProblem(StartFault fault, const CommandLine& line, const PlatformCh
         .arg(program, what, hint);
 }
 
-WindowSystemWatch::WindowSystemWatch(const CommandLine& line)
+void watchWindowSystem(const CommandLine& line)
 {
     watch.line = line;
     watch.choice = PlatformChoice::fromEnvironment();
@@ -212,14 +212,10 @@ WindowSystemWatch::WindowSystemWatch(const CommandLine& line)
     onTime.sa_flags = SA_RESTART;
     sigaction(SIGALRM, &onTime, &watch.previousAlarm);
     alarm(startSeconds);
-    m_watching = true;
 }
 
-void WindowSystemWatch::started()
+void windowSystemStarted()
 {
-    if (!m_watching)
-        return;
-    m_watching = false;
     alarm(0);
     sigaction(SIGALRM, &watch.previousAlarm, nullptr);
     qInstallMessageHandler(watch.previous);
