@@ -50,8 +50,8 @@ QString oneLine(const QString& text)
 struct Watch {
     CommandLine line;
     PlatformChoice choice;
-    int terminal = -1; // standard error as it was, while ours goes into the pipe
-    int caught = -1;   // the pipe's end we read
+    int terminal = STDERR_FILENO; // standard error as it was, while ours goes into the pipe
+    int caught = -1;              // the pipe's end we read
     QByteArray noAnswer;
     QtMessageHandler previous = nullptr;
     struct sigaction previousAlarm {};
@@ -185,14 +185,11 @@ void watchWindowSystem(const CommandLine& line)
     watch.line = line;
     watch.choice = PlatformChoice::fromEnvironment();
     watch.noAnswer = startProblem(StartFault::NoAnswer, line, watch.choice).toLocal8Bit();
-    watch.held.clear();
 
     // Standard error goes into a pipe until the window system is up: libxcb
     // and libwayland write their reasons there themselves, and a failure is
     // to be one line. The pipe never blocks a writer; past its 64 KiB the
     // text is lost.
-    watch.terminal = STDERR_FILENO;
-    watch.caught = -1;
     int pipeEnds[2] = {-1, -1};
     if (const int saved = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3); saved >= 0) {
         if (pipe2(pipeEnds, O_NONBLOCK | O_CLOEXEC) == 0) {
@@ -229,7 +226,6 @@ void windowSystemStarted()
         // session bus, say) still writes into the pipe, and a closed one
         // would end it with SIGPIPE.
     }
-    watch.terminal = STDERR_FILENO;
 
     std::vector<Watch::Held> held;
     {
