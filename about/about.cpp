@@ -5,8 +5,8 @@
 
 namespace zunpo {
 
-About::About(Sounds& sounds, const ProgramEnd& end, QObject* parent)
-    : QObject(parent), m_sounds(sounds), m_form(end, [this] { m_sounds.playsound(Cue::Click); })
+About::About(Sounds& sounds, const ProgramEnd& end)
+    : m_sounds(sounds), m_form(end, [this] { m_sounds.playsound(Cue::Click); })
 {
 }
 

@@ -16,7 +16,7 @@ class Sounds;
 class About : public QObject {
     Q_OBJECT
 public:
-    About(Sounds& sounds, const ProgramEnd& end, QObject* parent = nullptr);
+    About(Sounds& sounds, const ProgramEnd& end);
 
     AboutForm& aboutform() { return m_form.get(); }
     bool isLoaded() const { return m_form.isLoaded(); }

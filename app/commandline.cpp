@@ -11,10 +11,12 @@ namespace zunpo {
 namespace {
 
 // Qt's own options as QGuiApplication, QApplication and the X platform read
-// them, without the leading dash: Qt takes each with one dash or two.
+// them, without the leading dash: Qt takes each with one dash or two, and a few
+// also as -NAME=VALUE.
 struct QtOption {
     const char* name;
     bool takesValue;
+    bool takesEquals = false;
 };
 
 constexpr QtOption qtOptions[] = {
@@ -28,9 +30,9 @@ constexpr QtOption qtOptions[] = {
     {"reverse", false},
     {"session", true},
     {"testability", false},
-    {"qmljsdebugger", true},
-    {"style", true},
-    {"stylesheet", true},
+    {"qmljsdebugger", true, true},
+    {"style", true, true},
+    {"stylesheet", true, true},
     {"widgetcount", false},
     {"display", true},
     {"geometry", true},
@@ -42,9 +44,6 @@ constexpr QtOption qtOptions[] = {
     {"dograb", false},
 };
 
-// The ones Qt also reads as -NAME=VALUE.
-constexpr const char* qtOptionsWithEquals[] = {"style", "stylesheet", "qmljsdebugger"};
-
 const QtOption* findQtOption(const QString& name)
 {
     for (const QtOption& option : qtOptions) {
@@ -52,15 +51,6 @@ const QtOption* findQtOption(const QString& name)
             return &option;
     }
     return nullptr;
-}
-
-bool takesEquals(const QString& name)
-{
-    for (const char* known : qtOptionsWithEquals) {
-        if (name == QLatin1String(known))
-            return true;
-    }
-    return false;
 }
 
 // An argument as the refusal quotes it: on one line, control characters
@@ -149,15 +139,10 @@ CommandLine readCommandLine(const QStringList& arguments)
 
         const QString name = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
         const qsizetype equals = name.indexOf(u'=');
-        if (equals >= 0) {
-            if (!takesEquals(name.left(equals)))
-                return refusal(QStringLiteral("unknown option %1").arg(quoted(argument)));
-            continue;
-        }
-        const QtOption* option = findQtOption(name);
-        if (!option)
+        const QtOption* option = findQtOption(equals >= 0 ? name.left(equals) : name);
+        if (!option || (equals >= 0 && !option->takesEquals))
             return refusal(QStringLiteral("unknown option %1").arg(quoted(argument)));
-        if (!option->takesValue)
+        if (equals >= 0 || !option->takesValue)
             continue;
         // Qt takes whatever follows as the value, even a word with a dash.
         if (i + 1 == arguments.size())

@@ -50,8 +50,8 @@ QString oneLine(const QString& text)
 struct Watch {
     CommandLine line;
     PlatformChoice choice;
-    int terminal = -1; // standard error as it was, while ours goes into the pipe
-    int caught = -1;   // the pipe's end we read
+    int terminal = STDERR_FILENO; // standard error as it was, while ours goes into the pipe
+    int caught = -1;              // the pipe's end we read
     QByteArray noAnswer;
     QtMessageHandler previous = nullptr;
     struct sigaction previousAlarm {};
@@ -180,19 +180,16 @@ QString startProblem(StartFault fault, const CommandLine& line, const PlatformCh
         .arg(program, what, hint);
 }
 
-WindowSystemWatch::WindowSystemWatch(const CommandLine& line)
+void watchWindowSystem(const CommandLine& line)
 {
     watch.line = line;
     watch.choice = PlatformChoice::fromEnvironment();
     watch.noAnswer = startProblem(StartFault::NoAnswer, line, watch.choice).toLocal8Bit();
-    watch.held.clear();
 
     // Standard error goes into a pipe until the window system is up: libxcb
     // and libwayland write their reasons there themselves, and a failure is
     // to be one line. The pipe never blocks a writer; past its 64 KiB the
     // text is lost.
-    watch.terminal = STDERR_FILENO;
-    watch.caught = -1;
     int pipeEnds[2] = {-1, -1};
     if (const int saved = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3); saved >= 0) {
         if (pipe2(pipeEnds, O_NONBLOCK | O_CLOEXEC) == 0) {
@@ -212,14 +209,10 @@ WindowSystemWatch::WindowSystemWatch(const CommandLine& line)
     onTime.sa_flags = SA_RESTART;
     sigaction(SIGALRM, &onTime, &watch.previousAlarm);
     alarm(startSeconds);
-    m_watching = true;
 }
 
-void WindowSystemWatch::started()
+void windowSystemStarted()
 {
-    if (!m_watching)
-        return;
-    m_watching = false;
     alarm(0);
     sigaction(SIGALRM, &watch.previousAlarm, nullptr);
     qInstallMessageHandler(watch.previous);
@@ -233,7 +226,6 @@ void WindowSystemWatch::started()
         // session bus, say) still writes into the pipe, and a closed one
         // would end it with SIGPIPE.
     }
-    watch.terminal = STDERR_FILENO;
 
     std::vector<Watch::Held> held;
     {

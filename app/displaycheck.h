@@ -36,22 +36,12 @@ inline constexpr int startSeconds = 5;
 QString startProblem(StartFault fault, const CommandLine& line, const PlatformChoice& choice,
                      const QString& reason = {});
 
-// Watches the start of the window system (QApplication's construction) from
-// before it begins until started(): a display that never answers, or a
+// Watch the start of the window system (QApplication's construction), from
+// just before it begins until it is up: a display that never answers, or a
 // platform that Qt gives up on, gets the one line on standard error and ends
 // the process with status 1. Meanwhile what Qt and the libraries below it say
 // is held back, and passed on once the window system is up.
-class WindowSystemWatch {
-public:
-    explicit WindowSystemWatch(const CommandLine& line);
-    ~WindowSystemWatch() { started(); }
-    WindowSystemWatch(const WindowSystemWatch&) = delete;
-    WindowSystemWatch& operator=(const WindowSystemWatch&) = delete;
-
-    void started();
-
-private:
-    bool m_watching = false;
-};
+void watchWindowSystem(const CommandLine& line);
+void windowSystemStarted();
 
 } // namespace zunpo

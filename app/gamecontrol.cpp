@@ -3,7 +3,6 @@
 // Zunpo
 #include "kit/programend.h"
 #include "rules/game.h"
-#include "rules/random.h"
 #include "sound/cues.h"
 
 // Qt
@@ -11,9 +10,8 @@
 
 namespace zunpo {
 
-GameControl::GameControl(GameState& state, Game& game, SeededRandom& random, Sounds& sounds,
-                         ProgramEnd& end, QObject* parent)
-    : QObject(parent), m_state(state), m_game(game), m_random(random), m_sounds(sounds), m_end(end),
+GameControl::GameControl(GameState& state, Game& game, Sounds& sounds, ProgramEnd& end)
+    : m_state(state), m_game(game), m_sounds(sounds), m_end(end),
       m_pump([] { QCoreApplication::processEvents(); })
 {
     for (int n = 1; n <= LaneCount; ++n) {
@@ -22,13 +20,6 @@ GameControl::GameControl(GameState& state, Game& game, SeededRandom& random, Sou
     }
     connect(&m_ttimer, &GameTimer::tick, &m_game, &Game::targetTick);
     connect(&m_timetimer, &GameTimer::tick, this, &GameControl::countdownTick);
-}
-
-void GameControl::load()
-{
-    m_random.seedFromClock();
-    if (m_startupHook)
-        m_startupHook();
 }
 
 void GameControl::start()

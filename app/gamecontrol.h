@@ -16,11 +16,10 @@ namespace zunpo {
 
 class Game;
 class ProgramEnd;
-class SeededRandom;
 class Sounds;
 
-// The spine of a game: start-up, START with its pause, the countdown and the
-// end of a game, END and the close box.
+// The spine of a game: START with its pause, the countdown and the end of a
+// game, END and the close box.
 class GameControl : public QObject {
     Q_OBJECT
 public:
@@ -31,11 +30,9 @@ public:
     enum class Phase { Idle, Pausing, Playing };
     Q_ENUM(Phase)
 
-    GameControl(GameState& state, Game& game, SeededRandom& random, Sounds& sounds, ProgramEnd& end,
-                QObject* parent = nullptr);
+    GameControl(GameState& state, Game& game, Sounds& sounds, ProgramEnd& end);
 
-    // Where the high scores plug in: read the table at start-up, take the result at the end.
-    void setStartupHook(std::function<void()> hook) { m_startupHook = std::move(hook); }
+    // Where the high scores plug in: they take the result at the end.
     void setHandOff(std::function<void()> handOff) { m_handOff = std::move(handOff); }
     // One pass of the event pump (tests count them).
     void setEventPump(std::function<void()> pump) { m_pump = std::move(pump); }
@@ -45,7 +42,6 @@ public:
     GameTimer& ttimer() { return m_ttimer; }
     GameTimer& timetimer() { return m_timetimer; }
 
-    void load();
     void start();
     void end();
     void unload();
@@ -62,13 +58,11 @@ private:
 
     GameState& m_state;
     Game& m_game;
-    SeededRandom& m_random;
     Sounds& m_sounds;
     ProgramEnd& m_end;
     std::array<GameTimer*, LaneCount + 1> m_stimers{}; // [1..9]
     GameTimer m_ttimer{3000};
     GameTimer m_timetimer{1000};
-    std::function<void()> m_startupHook;
     std::function<void()> m_handOff;
     std::function<void()> m_pump;
     Phase m_phase = Phase::Idle;

@@ -52,9 +52,9 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
-    zunpo::WindowSystemWatch watch(line);
+    zunpo::watchWindowSystem(line);
     QApplication app(argc, argv);
-    watch.started();
+    zunpo::windowSystemStarted();
     QApplication::setApplicationName(QLatin1String(zunpo::identity::program));
     QApplication::setOrganizationName(QLatin1String(zunpo::identity::program));
     QGuiApplication::setDesktopFileName(QLatin1String(zunpo::identity::appId));

@@ -84,9 +84,9 @@ QString arrayName(const char* name, int index)
 
 } // namespace
 
-MainForm::MainForm(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+MainForm::MainForm()
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     accessibility::install();
     setObjectName(QStringLiteral("mainform"));

@@ -27,7 +27,7 @@ public:
     static constexpr int ClientHeight = 176;
     static constexpr QPoint ClientCorner{152, 201};
 
-    explicit MainForm(QWidget* parent = nullptr);
+    MainForm();
 
     // Controls by the names the game gives them.
     ImageControl* sushi(int lane) const { return m_sushi[lane]; }

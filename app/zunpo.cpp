@@ -2,6 +2,7 @@
 
 // Zunpo
 #include "kit/firstpaint.h"
+#include "rules/scoretable.h"
 #include "sound/cues.h"
 
 namespace zunpo {
@@ -9,13 +10,13 @@ namespace zunpo {
 Zunpo::Zunpo(Sounds& sounds, ProgramEnd& end, const QByteArray& scoreFile)
     : m_store(scoreFile), m_highScores(m_state, m_store, sounds, end),
       m_handOff(m_state, m_highScores, sounds, end), m_about(sounds, end),
-      m_game(m_state, m_random, sounds), m_control(m_state, m_game, m_random, sounds, end)
+      m_game(m_state, m_random, sounds), m_control(m_state, m_game, sounds, end)
 {
-    // The table goes into the state at once; its window is made when first shown.
-    m_control.setStartupHook([this] { readScoreTable(m_store, m_state); });
     m_control.setHandOff([this] { m_handOff.handOff(); });
     wireMainform();
-    m_control.load();
+    m_random.seedFromClock();
+    // The table goes into the state at once; its window is made when first shown.
+    intoState(m_store.read(), m_state);
     // The hidden pictures, the sound server and the decoding of the cues wait
     // until the window is on the screen; what is used before that is readied then.
     afterFirstFrame(m_mainform, [this, &sounds] {
@@ -43,8 +44,6 @@ void Zunpo::wireMainform()
     QObject::connect(w, &MainForm::aboutClicked, &m_about, &About::aboutClicked);
     QObject::connect(w, &MainForm::endClicked, &m_control, &GameControl::end);
     QObject::connect(w, &MainForm::closeBoxClicked, &m_control, &GameControl::unload);
-    for (int n = 1; n <= LaneCount; ++n)
-        w->showPiece(n, m_state.lane[n].y, m_state.lane[n].picture);
 }
 
 } // namespace zunpo

@@ -2,17 +2,10 @@
 
 // Zunpo
 #include "rules/gamestate.h"
-#include "rules/kind.h"
 #include "rules/platerow.h"
-#include "rules/random.h"
 #include "sound/cues.h"
 
 namespace zunpo {
-
-void drawTarget(GameState& state, Random& random)
-{
-    state.target = static_cast<qint16>(drawKind(random));
-}
 
 bool catchPiece(int n, GameState& state, PlateRow& plates, Sounds& sounds)
 {

@@ -4,11 +4,7 @@ namespace zunpo {
 
 struct GameState;
 class PlateRow;
-class Random;
 class Sounds;
-
-// A target tick: a fresh kind to take.
-void drawTarget(GameState& state, Random& random);
 
 // A click on lane n's piece. Only a piece of the target's kind is taken: the chime
 // plays, the tally grows, the piece drops behind its cover and lands on the plate row.

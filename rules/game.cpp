@@ -3,12 +3,13 @@
 // Zunpo
 #include "rules/catching.h"
 #include "rules/gamestate.h"
+#include "rules/kind.h"
 #include "rules/lanes.h"
 
 namespace zunpo {
 
-Game::Game(GameState& state, Random& random, Sounds& sounds, QObject* parent)
-    : QObject(parent), m_state(state), m_random(random), m_sounds(sounds)
+Game::Game(GameState& state, Random& random, Sounds& sounds)
+    : m_state(state), m_random(random), m_sounds(sounds)
 {
 }
 
@@ -24,7 +25,8 @@ void Game::laneTick(int n)
 
 void Game::targetTick()
 {
-    drawTarget(m_state, m_random);
+    // A fresh kind to take.
+    m_state.target = static_cast<qint16>(drawKind(m_random));
     emit targetChanged(netaPic(m_state.target));
 }
 

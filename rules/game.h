@@ -18,7 +18,7 @@ class Sounds;
 class Game : public QObject {
     Q_OBJECT
 public:
-    Game(GameState& state, Random& random, Sounds& sounds, QObject* parent = nullptr);
+    Game(GameState& state, Random& random, Sounds& sounds);
 
     void laneTick(int n);
     void targetTick();

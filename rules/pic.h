@@ -10,8 +10,8 @@ public:
     static const Pic Box;
 
     constexpr Pic() = default;
-    // The picture of kind 1..9.
-    static constexpr Pic ofKind(int kind) { return Pic(Source::Kind, kind); }
+    // The picture of kind 1..9, as neta(kind) shows it.
+    friend constexpr Pic netaPic(int kind);
 
     constexpr bool isEmpty() const { return m_source == Source::None; }
     constexpr bool isBox() const { return m_source == Source::Box; }
@@ -33,7 +33,7 @@ inline constexpr Pic Pic::Box{Pic::Source::Box, 0};
 
 constexpr Pic netaPic(int kind)
 {
-    return Pic::ofKind(kind);
+    return Pic(Pic::Source::Kind, kind);
 }
 
 } // namespace zunpo

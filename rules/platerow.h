@@ -16,7 +16,6 @@ public:
 
     using Pictures = std::array<Pic, Slots + 1>; // [1..20]
 
-    Pic slot(int i) const { return m_slots[i]; }
     const Pictures& pictures() const { return m_slots; }
     void clear() { m_slots.fill(Pic::Empty); }
 

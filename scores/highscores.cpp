@@ -8,9 +8,8 @@
 
 namespace zunpo {
 
-HighScores::HighScores(GameState& state, ScoreStore& store, Sounds& sounds, const ProgramEnd& end,
-                       QObject* parent)
-    : QObject(parent), m_state(state), m_store(store), m_sounds(sounds),
+HighScores::HighScores(GameState& state, ScoreStore& store, Sounds& sounds, const ProgramEnd& end)
+    : m_state(state), m_store(store), m_sounds(sounds),
       m_form(end, [this] { m_sounds.playsound(Cue::Click); })
 {
 }

@@ -20,8 +20,7 @@ class Sounds;
 class HighScores : public QObject {
     Q_OBJECT
 public:
-    HighScores(GameState& state, ScoreStore& store, Sounds& sounds, const ProgramEnd& end,
-               QObject* parent = nullptr);
+    HighScores(GameState& state, ScoreStore& store, Sounds& sounds, const ProgramEnd& end);
 
     // The window, made on first use showing the table the state holds.
     HighForm& highform();

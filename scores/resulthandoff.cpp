@@ -12,8 +12,8 @@
 namespace zunpo {
 
 ResultHandOff::ResultHandOff(GameState& state, HighScores& highScores, Sounds& sounds,
-                             const ProgramEnd& end, QObject* parent)
-    : QObject(parent), m_state(state), m_highScores(highScores), m_sounds(sounds),
+                             const ProgramEnd& end)
+    : m_state(state), m_highScores(highScores), m_sounds(sounds),
       m_form(
           end, [this] { m_sounds.playsound(Cue::Click); },
           [this](NameInForm& form) { nameTaken(form); })

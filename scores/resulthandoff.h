@@ -19,8 +19,7 @@ class Sounds;
 class ResultHandOff : public QObject {
     Q_OBJECT
 public:
-    ResultHandOff(GameState& state, HighScores& highScores, Sounds& sounds, const ProgramEnd& end,
-                  QObject* parent = nullptr);
+    ResultHandOff(GameState& state, HighScores& highScores, Sounds& sounds, const ProgramEnd& end);
 
     NameInForm& nameinform() { return m_form.get(); }
     bool isLoaded() const { return m_form.isLoaded(); }

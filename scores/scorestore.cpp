@@ -1,7 +1,6 @@
 #include "scores/scorestore.h"
 
 // Zunpo
-#include "rules/gamestate.h"
 #include "scores/inifile.h"
 #include "scores/storelock.h"
 
@@ -225,11 +224,6 @@ std::optional<SaveResult> ScoreStore::saveLocked(const QString& name, qint16 cou
     if (!storefile::replace(*target, after))
         return SaveResult{false, onDisk};
     return SaveResult{true, table};
-}
-
-void readScoreTable(const ScoreStore& store, GameState& state)
-{
-    intoState(store.read(), state);
 }
 
 } // namespace zunpo

@@ -74,9 +74,4 @@ private:
     mutable QByteArrayList m_said;
 };
 
-struct GameState;
-
-// Reads the three names and scores into the game's state (missing: "NOTHING" and 0).
-void readScoreTable(const ScoreStore& store, GameState& state);
-
 } // namespace zunpo

@@ -79,7 +79,7 @@ void TestCatching::judging()
     QCOMPARE(state.lane[5].y, caught ? 128 : 128 - 24);
     QCOMPARE(int(state.lane[5].sstate), caught ? 0 : 4);
     QCOMPARE(state.lane[5].kind, kind); // kind and picture stay with the piece
-    QCOMPARE(plates.slot(1), caught ? netaPic(kind) : Pic::Empty);
+    QCOMPARE(plates.pictures()[1], caught ? netaPic(kind) : Pic::Empty);
 }
 
 void TestCatching::raisedPieceIsCaughtOnce_data()

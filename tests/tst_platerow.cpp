@@ -20,7 +20,7 @@ QString describe(const PlateRow& row)
 {
     QStringList cells;
     for (int i = 1; i <= PlateRow::Slots; ++i) {
-        const Pic pic = row.slot(i);
+        const Pic pic = row.pictures()[i];
         cells << (pic == Pic::Box     ? QStringLiteral("B")
                   : pic == Pic::Empty ? QStringLiteral(".")
                                       : QString::number(pic.kind()));
@@ -85,7 +85,7 @@ void TestPlateRow::afterCatches()
     PlateRow plates;
     for (int c = 1; c <= catches; ++c) {
         plates.update(c, pieceOf(c));
-        QCOMPARE(plates.slot(20), Pic::Empty); // the last plate is never filled
+        QCOMPARE(plates.pictures()[20], Pic::Empty); // the last plate is never filled
     }
     QCOMPARE(describe(plates), row);
 }
@@ -96,8 +96,8 @@ void TestPlateRow::emptyPictureLandsAsEmptyPlate()
     PlateRow plates;
     plates.update(1, pieceOf(1));
     plates.update(2, Pic::Empty);
-    QCOMPARE(plates.slot(2), Pic::Empty);
-    QCOMPARE(plates.slot(1), pieceOf(1));
+    QCOMPARE(plates.pictures()[2], Pic::Empty);
+    QCOMPARE(plates.pictures()[1], pieceOf(1));
 }
 
 void TestPlateRow::clearEmptiesEverySlot()

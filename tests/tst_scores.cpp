@@ -85,7 +85,7 @@ void TestScores::placing()
     QCOMPARE(saved.written, after != before);
     QCOMPARE(tableOf(saved.table), after);
     GameState reread;
-    readScoreTable(ScoreStore(QFile::encodeName(m_file)), reread);
+    intoState(ScoreStore(QFile::encodeName(m_file)).read(), reread);
     QCOMPARE(tableOf(reread), after);
     // Every value is stored as text, scores in decimal.
     if (saved.written)
@@ -168,7 +168,7 @@ void TestScores::handEditedListReadsAsText()
     // Typed by hand without quotes, commas would otherwise split the name.
     QVERIFY(writeBytes(m_file, "[setting]\npname1=Ken, the great\n"));
     GameState state;
-    readScoreTable(ScoreStore(QFile::encodeName(m_file)), state);
+    intoState(ScoreStore(QFile::encodeName(m_file)).read(), state);
     QCOMPARE(state.hname[1], QStringLiteral("Ken, the great"));
 }
 
@@ -185,11 +185,11 @@ void TestScores::refusedWriteKeepsTheOldTable()
     }
     QCOMPARE(readBytes(m_file), before);
     GameState reread;
-    readScoreTable(store, reread);
+    intoState(store.read(), reread);
     QCOMPARE(tableOf(reread), (Table{{"A", 10}, {"B", 5}, {"C", 3}}));
     // Once the disk takes writes again the next result is stored as usual.
     QVERIFY(store.insert(QStringLiteral("later"), 50).written);
-    readScoreTable(ScoreStore(QFile::encodeName(m_file)), reread);
+    intoState(ScoreStore(QFile::encodeName(m_file)).read(), reread);
     QCOMPARE(tableOf(reread), (Table{{"later", 50}, {"A", 10}, {"B", 5}}));
 }
 

@@ -202,7 +202,7 @@ void TestStoreRead::fileCutAtEveryLength()
         const QByteArray cut = whole.left(length);
         QVERIFY(writeBytes(file, cut));
         GameState state;
-        readScoreTable(ScoreStore(QFile::encodeName(file)), state);
+        intoState(ScoreStore(QFile::encodeName(file)).read(), state);
         // Every entry whose two lines are whole reads exactly as stored.
         for (int rank = 1; rank <= 3; ++rank) {
             const auto complete = [&](const char* key) {

@@ -168,7 +168,7 @@ void TestStoreSave::fullDiskAtEverySize()
         QCOMPARE(readBytes(m_file), stored);
         // Nobody in this process is shown the table that was not saved.
         GameState state;
-        readScoreTable(store, state);
+        intoState(store.read(), state);
         QCOMPARE(tableOf(state), Old);
     }
     // With room enough again it is stored.
