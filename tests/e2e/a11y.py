@@ -160,11 +160,13 @@ class Game:
 
 def showing(acc):
     import pyatspi
-    return acc.getState().contains(pyatspi.STATE_SHOWING)
+    return acc is not None and acc.getState().contains(pyatspi.STATE_SHOWING)
 
 
 def children(acc):
-    return [acc.getChildAtIndex(i) for i in range(acc.childCount)]
+    # A window that goes away while it is listed leaves a gap: passed over.
+    found = (acc.getChildAtIndex(i) for i in range(acc.childCount))
+    return [child for child in found if child is not None]
 
 
 def actions(acc):
