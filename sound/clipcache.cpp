@@ -6,11 +6,6 @@
 
 namespace zunpo {
 
-namespace {
-// The game has four cues; a bound keeps a stream of odd paths from piling up.
-constexpr qsizetype kMaxEntries = 32;
-} // namespace
-
 ClipPtr ClipCache::load(const QString& path)
 {
     const QFileInfo info(path);
@@ -27,8 +22,6 @@ ClipPtr ClipCache::load(const QString& path)
     if (found != m_entries.constEnd() && found->size == size && found->modified == modified)
         return found->clip;
 
-    if (m_entries.size() >= kMaxEntries)
-        m_entries.clear();
     // The size and time seen before reading: if the file changes while it
     // is read, the next load sees a different time and reads it again.
     ClipPtr clip = size <= kMaxFileBytes ? readAndDecode(path) : nullptr;
