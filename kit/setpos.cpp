@@ -78,12 +78,10 @@ QPoint fitOnScreen(const QRect& screen, QSize clientSize, const QMargins& frame,
     return {left + frame.left(), top + frame.top()};
 }
 
-QMargins placeOnScreen(QWidget& window, QPoint wantedClient)
+void placeOnScreen(QWidget& window, QPoint wantedClient)
 {
-    const QMargins margins = frameMarginsOf(window);
-    putClientAt(window, fitOnScreen(window.screen()->availableGeometry(), window.size(), margins,
-                                    wantedClient));
-    return margins;
+    putClientAt(window, fitOnScreen(window.screen()->availableGeometry(), window.size(),
+                                    frameMarginsOf(window), wantedClient));
 }
 
 } // namespace zunpo

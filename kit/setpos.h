@@ -22,8 +22,7 @@ QPoint fitOnScreen(const QRect& screen, QSize clientSize, const QMargins& frame,
                    QPoint wantedClient);
 
 // Places a top-level window's client area at a point, or as near it as keeps
-// the whole window on its screen's available area. Returns the frame margins
-// it reckoned with.
-QMargins placeOnScreen(QWidget& window, QPoint wantedClient);
+// the whole window on its screen's available area.
+void placeOnScreen(QWidget& window, QPoint wantedClient);
 
 } // namespace zunpo
