@@ -386,6 +386,7 @@ void TestSound::pipeSwappedInWhileLoadingNeverWaits()
     QCOMPARE(::mkfifo(pipe.constData(), 0600), 0);
 
     std::atomic<bool> stop = false, done = false, swapped = false;
+    std::atomic<int> loads = 0;
     std::thread swapper([&] {
         while (!stop)
             if (::renameat2(AT_FDCWD, sound.constData(), AT_FDCWD, pipe.constData(),
@@ -393,15 +394,24 @@ void TestSound::pipeSwappedInWhileLoadingNeverWaits()
                 swapped = true;
     });
     std::thread loader([&] {
-        for (int i = 0; i < 3000 && !stop; ++i)
+        while (!stop) {
             ClipCache().load(QFile::decodeName(sound));
+            ++loads;
+        }
         done = true;
     });
-    QElapsedTimer clock;
-    clock.start();
-    while (!done && clock.elapsed() < 5000)
-        QTest::qSleep(10);
-    const bool waited = !done;
+    // A thousand loads under the swapping, however slow the machine: a load
+    // that makes no progress for two seconds is waiting on the pipe.
+    bool waited = false;
+    QElapsedTimer still;
+    still.start();
+    for (int seen = 0; loads < 1000 && !waited; QTest::qSleep(10)) {
+        if (loads != seen) {
+            seen = loads;
+            still.restart();
+        }
+        waited = still.elapsed() > 2000;
+    }
     stop = true;
     swapper.join();
     // A load stuck opening the pipe is let go by a writer that comes and goes.
