@@ -60,7 +60,7 @@ int main(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(QLatin1String(zunpo::identity::appId));
     QApplication::setWindowIcon(zunpo::pictures::windowIcon());
 
-    const auto sounds = zunpo::makeDesktopSound();
+    const auto sounds = zunpo::makeDesktopSound(QCoreApplication::applicationDirPath());
     zunpo::ProgramEnd end;
     zunpo::Zunpo game(*sounds, end, zunpo::ScoreStore::userFilePath());
     zunpo::reportFirstPaint(game.mainform());

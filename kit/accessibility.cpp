@@ -10,6 +10,11 @@ namespace {
 
 constexpr char DecorationProperty[] = "zunpoDecoration";
 
+bool isDecoration(const QWidget* control)
+{
+    return control->property(DecorationProperty).toBool();
+}
+
 // A window or a container whose decoration is left out: its children are the
 // child widgets Qt would list, minus the ones marked as decoration.
 class Container : public QAccessibleWidget {
@@ -77,11 +82,6 @@ void install()
 void setDecoration(QWidget* control)
 {
     control->setProperty(DecorationProperty, true);
-}
-
-bool isDecoration(const QWidget* control)
-{
-    return control->property(DecorationProperty).toBool();
 }
 
 void setName(QWidget* control, const QString& name)

@@ -15,7 +15,6 @@ void install();
 // Pure decoration (a hole, a cover, a plate slot the row speaks for): assistive
 // technology never meets it.
 void setDecoration(QWidget* control);
-bool isDecoration(const QWidget* control);
 
 // Renames a control for assistive technology; the same name again is not
 // announced again, so a piece that only moves says nothing new.

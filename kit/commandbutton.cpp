@@ -8,7 +8,6 @@ namespace zunpo {
 CommandButton::CommandButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent)
 {
     setAutoDefault(false);
-    setDefault(false);
     setFocusPolicy(Qt::StrongFocus);
 }
 

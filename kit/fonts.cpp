@@ -28,10 +28,10 @@ QFont gothic(double points, bool bold)
                 points, bold);
 }
 
-QFont rounded(double points, bool bold)
+QFont rounded(double points)
 {
     return make({QStringLiteral("ＤＦＰまるもじ体W7"), QStringLiteral("MotoyaLMaru")}, points,
-                bold);
+                true);
 }
 
 } // namespace zunpo::fonts

@@ -12,8 +12,6 @@
 
 namespace zunpo {
 
-class ProgramEnd;
-
 // The single instance of a secondary window and its life: loaded on first use,
 // centred and shown modally; its OK plays the click and then hides it (it stays
 // loaded) or hands over to what the window's owner wants instead; its close box

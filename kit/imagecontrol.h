@@ -14,7 +14,7 @@ namespace zunpo {
 class ImageControl : public QWidget {
     Q_OBJECT
 public:
-    explicit ImageControl(QWidget* parent = nullptr, int index = 0);
+    explicit ImageControl(QWidget* parent, int index = 0);
 
     const QPixmap& picture() const { return m_picture; }
     void setPicture(const QPixmap& picture);

@@ -59,8 +59,6 @@ QIcon windowIcon()
 
 QCursor pointerFrom(const QPixmap& picture, qreal scale)
 {
-    if (scale == 1.0)
-        return QCursor(picture, 3, 30);
     // X shows a pointer's picture and places its hot spot in the screen's own
     // pixels and scales neither, whatever the picture's device pixel ratio says:
     // on a dense screen the chopsticks are scaled here, by whole pixels like every

@@ -19,7 +19,7 @@ QIcon windowIcon(); // the shrimp, 32 x 32 and 16 x 16
 
 // The chopsticks pointer made from a picture: its tips are the hot spot. On a
 // screen of more than one physical pixel per pixel (scale), it is that much bigger.
-QCursor pointerFrom(const QPixmap& picture, qreal scale = 1.0);
+QCursor pointerFrom(const QPixmap& picture, qreal scale);
 } // namespace pictures
 
 } // namespace zunpo

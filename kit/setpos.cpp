@@ -20,9 +20,18 @@ QMargins marginsOfShown(const QWidget& window)
     return window.windowHandle()->frameMargins();
 }
 
-const QScreen& screenOf(const QWidget& window)
+// The frame a window manager puts around a window: the window's own once it
+// is shown, else that of any window already on the screen.
+QMargins frameMarginsOf(const QWidget& window)
 {
-    return window.screen() ? *window.screen() : *QGuiApplication::primaryScreen();
+    if (window.isVisible())
+        return marginsOfShown(window);
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        const QMargins margins = marginsOfShown(*other);
+        if (!margins.isNull())
+            return margins;
+    }
+    return {};
 }
 
 // Always by the client area's place. move() would place the frame, but Qt
@@ -43,21 +52,9 @@ int fitSide(int start, int length, int screenStart, int screenLength)
 }
 } // namespace
 
-QMargins frameMarginsOf(const QWidget& window)
-{
-    if (window.isVisible())
-        return marginsOfShown(window);
-    for (const QWidget* other : QApplication::topLevelWidgets()) {
-        const QMargins margins = marginsOfShown(*other);
-        if (!margins.isNull())
-            return margins;
-    }
-    return {};
-}
-
 QMargins centreOnScreen(QWidget& window)
 {
-    const QRect area = screenOf(window).geometry();
+    const QRect area = window.screen()->geometry();
     const QMargins margins = frameMarginsOf(window);
     const double outerWidth = window.width() + margins.left() + margins.right();
     const double outerHeight = window.height() + margins.top() + margins.bottom();
@@ -81,12 +78,10 @@ QPoint fitOnScreen(const QRect& screen, QSize clientSize, const QMargins& frame,
     return {left + frame.left(), top + frame.top()};
 }
 
-QMargins placeOnScreen(QWidget& window, QPoint wantedClient)
+void placeOnScreen(QWidget& window, QPoint wantedClient)
 {
-    const QMargins margins = frameMarginsOf(window);
-    putClientAt(window, fitOnScreen(screenOf(window).availableGeometry(), window.size(), margins,
-                                    wantedClient));
-    return margins;
+    putClientAt(window, fitOnScreen(window.screen()->availableGeometry(), window.size(),
+                                    frameMarginsOf(window), wantedClient));
 }
 
 } // namespace zunpo

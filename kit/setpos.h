@@ -10,10 +10,6 @@ class QWidget;
 
 namespace zunpo {
 
-// The frame a window manager puts around a window: the window's own once it
-// is shown, else that of any window already on the screen.
-QMargins frameMarginsOf(const QWidget& window);
-
 // Moves a top-level window so that its outer rectangle, frame included, is
 // centred on the screen. Returns the frame margins it reckoned with.
 QMargins centreOnScreen(QWidget& window);
@@ -26,8 +22,7 @@ QPoint fitOnScreen(const QRect& screen, QSize clientSize, const QMargins& frame,
                    QPoint wantedClient);
 
 // Places a top-level window's client area at a point, or as near it as keeps
-// the whole window on its screen's available area. Returns the frame margins
-// it reckoned with.
-QMargins placeOnScreen(QWidget& window, QPoint wantedClient);
+// the whole window on its screen's available area.
+void placeOnScreen(QWidget& window, QPoint wantedClient);
 
 } // namespace zunpo

@@ -4,12 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace zunpo {
+// system
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-namespace {
-// The game has four cues; a bound keeps a stream of odd paths from piling up.
-constexpr qsizetype kMaxEntries = 32;
-} // namespace
+namespace zunpo {
 
 ClipPtr ClipCache::load(const QString& path)
 {
@@ -27,8 +27,6 @@ ClipPtr ClipCache::load(const QString& path)
     if (found != m_entries.constEnd() && found->size == size && found->modified == modified)
         return found->clip;
 
-    if (m_entries.size() >= kMaxEntries)
-        m_entries.clear();
     // The size and time seen before reading: if the file changes while it
     // is read, the next load sees a different time and reads it again.
     ClipPtr clip = size <= kMaxFileBytes ? readAndDecode(path) : nullptr;
@@ -38,9 +36,18 @@ ClipPtr ClipCache::load(const QString& path)
 
 ClipPtr ClipCache::readAndDecode(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Opened without waiting and looked at again as opened: a pipe put in the
+    // file's place since the look above would wait for a writer for ever.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return nullptr;
+    struct stat opened {};
+    QFile file;
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return nullptr;
+    }
     // One byte past the limit tells a file that grew since it was looked at.
     const QByteArray bytes = file.read(kMaxFileBytes + 1);
     if (bytes.size() > kMaxFileBytes)

@@ -3,9 +3,6 @@
 // Zunpo
 #include "sound/pulsesink.h"
 
-// Qt
-#include <QCoreApplication>
-
 // system
 #include <utility>
 
@@ -62,11 +59,6 @@ std::unique_ptr<Sounds> makeDesktopSound(const QString& programDir)
 {
     return std::make_unique<DesktopSound>(programDir, std::make_unique<PulseSink>(),
                                           std::make_unique<CanberraBell>());
-}
-
-std::unique_ptr<Sounds> makeDesktopSound()
-{
-    return makeDesktopSound(QCoreApplication::applicationDirPath());
 }
 
 } // namespace zunpo

@@ -39,9 +39,7 @@ private:
 };
 
 // The game's real sound, through the desktop's sound server and its alert: the
-// files in programDir, or beside the program when none is given. Making it
-// opens nothing; the first play or prepare() does.
-std::unique_ptr<Sounds> makeDesktopSound();
+// files in programDir. Making it opens nothing; the first play or prepare() does.
 std::unique_ptr<Sounds> makeDesktopSound(const QString& programDir);
 
 } // namespace zunpo

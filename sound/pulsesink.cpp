@@ -63,6 +63,10 @@ void PulseSink::open()
     m_opened = true;
     if (!soundlibs::pulse())
         return; // no libpulse: the game is silent
+    // Without an eventfd no clip can be handed over: silent as well.
+    m_wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (m_wake < 0)
+        return;
     m_loop = pa().pa_threaded_mainloop_new();
     if (!m_loop)
         return;
@@ -72,40 +76,32 @@ void PulseSink::open()
         return;
     }
     pa().pa_threaded_mainloop_lock(m_loop);
-    m_wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     pa_mainloop_api* api = pa().pa_threaded_mainloop_get_api(m_loop);
-    if (m_wake >= 0)
-        m_wakeEvent = api->io_new(
-            api, m_wake, PA_IO_EVENT_INPUT,
-            [](pa_mainloop_api*, pa_io_event*, int, pa_io_event_flags_t, void* self) {
-                static_cast<PulseSink*>(self)->takeHandedClip();
-            },
-            this);
-    if (m_wakeEvent) {
-        wakeLoop(); // the loop thread connects, as it does everything else
-    } else {
-        m_attempted = true;
-        m_lastAttempt = std::chrono::steady_clock::now();
-        connectContext();
-    }
+    m_wakeEvent = api->io_new(
+        api, m_wake, PA_IO_EVENT_INPUT,
+        [](pa_mainloop_api*, pa_io_event*, int, pa_io_event_flags_t, void* self) {
+            static_cast<PulseSink*>(self)->takeHandedClip();
+        },
+        this);
     pa().pa_threaded_mainloop_unlock(m_loop);
+    wakeLoop(); // the loop thread connects, as it does everything else
 }
 
 PulseSink::~PulseSink()
 {
-    if (!m_loop)
-        return;
-    pa().pa_threaded_mainloop_lock(m_loop);
-    // Disconnecting only closes the socket and cancels what is pending, so
-    // it cannot wait on a frozen server; after it none of our callbacks run.
-    if (m_wakeEvent)
-        pa().pa_threaded_mainloop_get_api(m_loop)->io_free(m_wakeEvent);
-    dropStream();
-    dropContext();
-    pa().pa_threaded_mainloop_unlock(m_loop);
-    // The loop thread is then only ever in poll(), which stop() wakes.
-    pa().pa_threaded_mainloop_stop(m_loop);
-    pa().pa_threaded_mainloop_free(m_loop);
+    if (m_loop) {
+        pa().pa_threaded_mainloop_lock(m_loop);
+        // Disconnecting only closes the socket and cancels what is pending, so
+        // it cannot wait on a frozen server; after it none of our callbacks run.
+        if (m_wakeEvent)
+            pa().pa_threaded_mainloop_get_api(m_loop)->io_free(m_wakeEvent);
+        dropStream();
+        dropContext();
+        pa().pa_threaded_mainloop_unlock(m_loop);
+        // The loop thread is then only ever in poll(), which stop() wakes.
+        pa().pa_threaded_mainloop_stop(m_loop);
+        pa().pa_threaded_mainloop_free(m_loop);
+    }
     if (m_wake >= 0)
         ::close(m_wake);
 }
@@ -115,21 +111,15 @@ void PulseSink::play(ClipPtr clip)
     if (!clip || clip->frames() == 0)
         return;
     open();
-    if (!m_loop)
+    if (!m_wakeEvent)
         return;
-    if (m_wakeEvent) {
-        // The game's thread only hands the clip over: libpulse's work, and any
-        // reconnecting, happen on the loop thread, so no play waits for either.
-        {
-            const std::lock_guard lock(m_handMutex);
-            m_handed = std::move(clip);
-        }
-        wakeLoop();
-        return;
+    // The game's thread only hands the clip over: libpulse's work, and any
+    // reconnecting, happen on the loop thread, so no play waits for either.
+    {
+        const std::lock_guard lock(m_handMutex);
+        m_handed = std::move(clip);
     }
-    pa().pa_threaded_mainloop_lock(m_loop);
-    playNow(std::move(clip));
-    pa().pa_threaded_mainloop_unlock(m_loop);
+    wakeLoop();
 }
 
 void PulseSink::wakeLoop()
@@ -143,11 +133,9 @@ void PulseSink::takeHandedClip()
 {
     std::uint64_t count = 0;
     [[maybe_unused]] const auto got = ::read(m_wake, &count, sizeof count);
-    if (!m_attempted) {
-        m_attempted = true;
-        m_lastAttempt = std::chrono::steady_clock::now();
+    // The first wake-up connects; later plays reconnect as they find the server gone.
+    if (!m_context && mayTryAgain())
         connectContext();
-    }
     ClipPtr clip;
     {
         const std::lock_guard lock(m_handMutex);
@@ -270,12 +258,11 @@ void PulseSink::openStream()
     ClipPtr waiting = std::move(m_pending);
     dropStream();
     m_pending = std::move(waiting);
-    pa_channel_map map;
-    pa().pa_channel_map_init_stereo(&map);
     pa_proplist* props = pa().pa_proplist_new();
     pa().pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "game");
     pa().pa_proplist_sets(props, PA_PROP_APPLICATION_ICON_NAME, kIconName);
-    m_stream = pa().pa_stream_new_with_proplist(m_context, "Zunpo sounds", &kSpec, &map, props);
+    // Two channels map to front left and right by default.
+    m_stream = pa().pa_stream_new_with_proplist(m_context, "Zunpo sounds", &kSpec, nullptr, props);
     pa().pa_proplist_free(props);
     if (!m_stream)
         return;
@@ -344,7 +331,6 @@ void PulseSink::onStreamState(pa_stream* stream, void* self)
         !sink->m_pending)
         return;
     ClipPtr clip = std::move(sink->m_pending);
-    sink->m_pending.reset();
     if (std::chrono::steady_clock::now() - sink->m_pendingSince < kMaxWait)
         sink->start(std::move(clip));
 }

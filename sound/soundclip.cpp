@@ -158,12 +158,7 @@ ClipPtr decodeClip(const QByteArray& bytes)
         std::vector<float> stereo;
         if (!readStereo(file.get(), info, stereo))
             return nullptr;
-        std::vector<qint16> samples = toClipRate(stereo, info.samplerate);
-        // Resampling a very slow file up to the clip rate could still overshoot.
-        if (samples.size() / 2 >
-            static_cast<std::size_t>(SoundClip::kRate) * SoundClip::kMaxSeconds)
-            return nullptr;
-        return std::make_shared<const SoundClip>(std::move(samples));
+        return std::make_shared<const SoundClip>(toClipRate(stereo, info.samplerate));
     } catch (const std::bad_alloc&) {
         // A file that claims more than memory holds is one that can't be played.
         return nullptr;

@@ -14,7 +14,6 @@ namespace zunpo::soundlibs {
 // its library or one of its functions is missing, and the game stays silent.
 
 #define ZUNPO_PULSE_FUNCTIONS(F)                                                                   \
-    F(pa_channel_map_init_stereo)                                                                  \
     F(pa_context_connect)                                                                          \
     F(pa_context_disconnect)                                                                       \
     F(pa_context_errno)                                                                            \

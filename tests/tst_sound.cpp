@@ -22,14 +22,18 @@
 
 // system
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <limits>
 #include <random>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace zunpo;
@@ -170,6 +174,7 @@ private slots:
 
     void cacheRereadsOnlyChangedFiles_data();
     void cacheRereadsOnlyChangedFiles();
+    void pipeSwappedInWhileLoadingNeverWaits();
 
     void cuesGoToSinkAndBadOnesRingTheBell_data();
     void cuesGoToSinkAndBadOnesRingTheBell();
@@ -369,6 +374,58 @@ void TestSound::cacheRereadsOnlyChangedFiles()
         QVERIFY(second != first);
         QCOMPARE(second->samples(), expected->samples());
     }
+}
+
+void TestSound::pipeSwappedInWhileLoadingNeverWaits()
+{
+    // A pipe put in a sound's place between the look at the file and its
+    // reading: the read must not wait for a writer that never comes.
+    const QByteArray sound = QFile::encodeName(path(QStringLiteral("swapped.wav")));
+    const QByteArray pipe = QFile::encodeName(path(QStringLiteral("swapped.fifo")));
+    QVERIFY(writeFile(QFile::decodeName(sound), shortWav(0.01)));
+    QCOMPARE(::mkfifo(pipe.constData(), 0600), 0);
+
+    std::atomic<bool> stop = false, done = false, swapped = false;
+    std::atomic<int> loads = 0;
+    std::thread swapper([&] {
+        while (!stop)
+            if (::renameat2(AT_FDCWD, sound.constData(), AT_FDCWD, pipe.constData(),
+                            RENAME_EXCHANGE) == 0)
+                swapped = true;
+    });
+    std::thread loader([&] {
+        while (!stop) {
+            ClipCache().load(QFile::decodeName(sound));
+            ++loads;
+        }
+        done = true;
+    });
+    // A thousand loads under the swapping, however slow the machine: a load
+    // that makes no progress for two seconds is waiting on the pipe.
+    bool waited = false;
+    QElapsedTimer still;
+    still.start();
+    for (int seen = 0; loads < 1000 && !waited; QTest::qSleep(10)) {
+        if (loads != seen) {
+            seen = loads;
+            still.restart();
+        }
+        waited = still.elapsed() > 2000;
+    }
+    stop = true;
+    swapper.join();
+    // A load stuck opening the pipe is let go by a writer that comes and goes.
+    while (!done) {
+        for (const QByteArray& name : {sound, pipe})
+            if (const int writer = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                writer >= 0)
+                ::close(writer);
+        QTest::qSleep(10);
+    }
+    loader.join();
+    if (!swapped)
+        QSKIP("this file system cannot swap two names");
+    QVERIFY2(!waited, "a pipe swapped in for the sound held the load up");
 }
 
 void TestSound::cuesGoToSinkAndBadOnesRingTheBell_data()
