@@ -36,7 +36,7 @@ using namespace scorefiles;
 
 namespace {
 
-const Table Old = {
+const Table PlainOld = {
     {QStringLiteral("Aiko"), 30}, {QStringLiteral("Ben"), 12}, {QStringLiteral("Chie"), 4}};
 const Table Nothing = tableOf(freshTable());
 
@@ -237,7 +237,7 @@ void TestStorePlaces::linksAsTheLinkRuleHasThem()
     QFETCH(bool, followed);
     const QString folder = QFileInfo(m_file).absolutePath();
     const QString real = folder + QStringLiteral("/real.conf");
-    QVERIFY(ScoreStore(QFile::encodeName(real)).write(storeTable(Old)));
+    QVERIFY(ScoreStore(QFile::encodeName(real)).write(storeTable(PlainOld)));
     for (const QString& pair : links) {
         const QStringList both = pair.split(u' ');
         QCOMPARE(::symlink(QFile::encodeName(both[1]).constData(),
@@ -252,15 +252,15 @@ void TestStorePlaces::linksAsTheLinkRuleHasThem()
     });
     QVERIFY2(end.ok(), toString(end));
     const Table withNew = {{QStringLiteral("New"), 99},
-                           followed ? Old[0] : Nothing[0],
-                           followed ? Old[1] : Nothing[1]};
+                           followed ? PlainOld[0] : Nothing[0],
+                           followed ? PlainOld[1] : Nothing[1]};
     if (followed) {
         QCOMPARE(linkTarget(m_file), linkBefore); // the link stays
         QCOMPARE(readFresh(real), withNew);
     } else {
         QVERIFY(S_ISREG(lstatOf(m_file).st_mode));
         QCOMPARE(readFresh(m_file), withNew);
-        QCOMPARE(readFresh(real), Old);
+        QCOMPARE(readFresh(real), PlainOld);
     }
 }
 
@@ -277,7 +277,7 @@ void TestStorePlaces::lockThatCannotBeTaken_data()
 void TestStorePlaces::lockThatCannotBeTaken()
 {
     QFETCH(QString, kind);
-    QVERIFY(ScoreStore(QFile::encodeName(m_file)).write(storeTable(Old)));
+    QVERIFY(ScoreStore(QFile::encodeName(m_file)).write(storeTable(PlainOld)));
     const QByteArray stored = readBytes(m_file);
     const QString lock = m_file + QStringLiteral(".lock");
     if (kind == QLatin1String("dangling"))
@@ -289,7 +289,7 @@ void TestStorePlaces::lockThatCannotBeTaken()
     const struct stat before = lstatOf(lock);
 
     // Qt's settings waited in QLockFile for ever: no table, END dead.
-    const ChildEnd end = inChild([&] { return refusedSave(m_file, Old); });
+    const ChildEnd end = inChild([&] { return refusedSave(m_file, PlainOld); });
     QVERIFY2(end.ok(), toString(end));
     QCOMPARE(readBytes(m_file), stored);
     const struct stat after = lstatOf(lock);
@@ -324,7 +324,7 @@ void TestStorePlaces::lockOfAnotherCopy()
     QFETCH(QByteArray, content);
     QFETCH(bool, old);
     QFETCH(bool, saved);
-    QVERIFY(ScoreStore(QFile::encodeName(m_file)).write(storeTable(Old)));
+    QVERIFY(ScoreStore(QFile::encodeName(m_file)).write(storeTable(PlainOld)));
     const QString lock = m_file + QStringLiteral(".lock");
     QProcess other;
     // A copy saving through Qt's settings holds its lock this way.
@@ -371,17 +371,17 @@ void TestStorePlaces::foreignLockInAFolderThePlayerCannotClean()
     // A shared folder that nobody may add to but not clean up: the player's own
     // file in it, and an empty, old lock of root's beside it.
     const QString folder = QFileInfo(m_file).absolutePath();
-    QVERIFY(ScoreStore(QFile::encodeName(m_file)).write(storeTable(Old)));
+    QVERIFY(ScoreStore(QFile::encodeName(m_file)).write(storeTable(PlainOld)));
     QCOMPARE(::chown(QFile::encodeName(m_file).constData(), nobody()->pw_uid, nobody()->pw_gid), 0);
     QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
     const QString lock = m_file + QStringLiteral(".lock");
     QVERIFY(writeBytes(lock, QByteArray()));
     makeOld(lock);
 
-    const ChildEnd end = inChild([&] { return refusedSave(m_file, Old); }, 30, true);
+    const ChildEnd end = inChild([&] { return refusedSave(m_file, PlainOld); }, 30, true);
     QVERIFY2(end.ok(), toString(end));
     QVERIFY(QFileInfo::exists(lock));
-    QCOMPARE(tableOf(ScoreStore(QFile::encodeName(m_file)).read()), Old);
+    QCOMPARE(tableOf(ScoreStore(QFile::encodeName(m_file)).read()), PlainOld);
 }
 
 void TestStorePlaces::rootsLockInThePlayersFolder_data()
@@ -402,7 +402,7 @@ void TestStorePlaces::rootsLockInThePlayersFolder()
     // The player's folder and file, and a lock that a killed root run left there,
     // which the player cannot even open.
     const QString folder = QFileInfo(m_file).absolutePath();
-    QVERIFY(ScoreStore(QFile::encodeName(m_file)).write(storeTable(Old)));
+    QVERIFY(ScoreStore(QFile::encodeName(m_file)).write(storeTable(PlainOld)));
     QCOMPARE(::chown(QFile::encodeName(m_file).constData(), player->pw_uid, player->pw_gid), 0);
     QCOMPARE(::chown(QFile::encodeName(folder).constData(), player->pw_uid, player->pw_gid), 0);
     const QString lock = m_file + QStringLiteral(".lock");
@@ -421,7 +421,7 @@ void TestStorePlaces::rootsLockInThePlayersFolder()
     QVERIFY2(end.ok(), toString(end));
     QCOMPARE(QFileInfo::exists(lock), !saved);
     QCOMPARE(tableOf(ScoreStore(QFile::encodeName(m_file)).read())[0].name,
-             saved ? QStringLiteral("Player") : Old[0].name);
+             saved ? QStringLiteral("Player") : PlainOld[0].name);
 }
 
 void TestStorePlaces::storeThatIsNoFile_data()
@@ -472,7 +472,7 @@ void TestStorePlaces::fileSizeLimit()
     QFETCH(int, limit);
     // Names long enough that the file is larger than the lock beside it, so
     // that the limit can stop the file's write and not only the lock's.
-    const Table longNames = {{QString(300, QLatin1Char('a')), 30}, Old[1], Old[2]};
+    const Table longNames = {{QString(300, QLatin1Char('a')), 30}, PlainOld[1], PlainOld[2]};
     QVERIFY(ScoreStore(QFile::encodeName(m_file)).write(storeTable(longNames)));
     const QByteArray stored = readBytes(m_file);
     if (limit == 0) {
@@ -562,11 +562,11 @@ void TestStorePlaces::savedUnderAFolderThatIsNoText()
     qputenv("XDG_CONFIG_HOME", config);
     const QByteArray path = ScoreStore::userFilePath();
     qputenv("XDG_CONFIG_HOME", savedXdg);
-    QVERIFY(ScoreStore(path).write(storeTable(Old)));
+    QVERIFY(ScoreStore(path).write(storeTable(PlainOld)));
     struct stat info {};
     QCOMPARE(::stat((config + "/zunpo/zunpo.conf").constData(), &info), 0);
     QVERIFY(S_ISREG(info.st_mode));
-    QCOMPARE(tableOf(ScoreStore(path).read()), Old);
+    QCOMPARE(tableOf(ScoreStore(path).read()), PlainOld);
     const QByteArray decoded = QFile::encodeName(QFile::decodeName(config));
     QVERIFY(decoded != config);
     QVERIFY(::stat(decoded.constData(), &info) != 0);
@@ -595,7 +595,7 @@ void TestStorePlaces::rootKeepsThePlayersFile()
     // A folder of root's that the player may write in, with the player's file in it.
     const QString folder = QFileInfo(m_file).absolutePath();
     const QString real = linked ? folder + QStringLiteral("/real.conf") : m_file;
-    QVERIFY(ScoreStore(QFile::encodeName(real)).write(storeTable(Old)));
+    QVERIFY(ScoreStore(QFile::encodeName(real)).write(storeTable(PlainOld)));
     const auto give = [&](const QString& path) {
         return ::lchown(QFile::encodeName(path).constData(), player->pw_uid, player->pw_gid) == 0;
     };
@@ -627,7 +627,7 @@ void TestStorePlaces::rootKeepsThePlayersFile()
     QVERIFY2(end.ok(), toString(end));
     QCOMPARE(int(lstatOf(real).st_mode & 07777), mode);
     QCOMPARE(tableOf(ScoreStore(QFile::encodeName(m_file)).read()),
-             (Table{{QStringLiteral("Player"), 60}, {QStringLiteral("Root"), 50}, Old[0]}));
+             (Table{{QStringLiteral("Player"), 60}, {QStringLiteral("Root"), 50}, PlainOld[0]}));
 }
 
 void TestStorePlaces::rootLeavesThePlayersFolderAlone_data()
@@ -648,7 +648,7 @@ void TestStorePlaces::rootLeavesThePlayersFolderAlone()
     const QString file =
         has == QLatin1String("no folder") ? folder + QStringLiteral("/zunpo/zunpo.conf") : m_file;
     if (has == QLatin1String("table")) {
-        QVERIFY(ScoreStore(QFile::encodeName(m_file)).write(storeTable(Old)));
+        QVERIFY(ScoreStore(QFile::encodeName(m_file)).write(storeTable(PlainOld)));
         QCOMPARE(::chown(QFile::encodeName(m_file).constData(), player->pw_uid, player->pw_gid), 0);
     }
     QCOMPARE(::chown(QFile::encodeName(folder).constData(), player->pw_uid, player->pw_gid), 0);
@@ -656,7 +656,7 @@ void TestStorePlaces::rootLeavesThePlayersFolderAlone()
 
     // Run as root with the player's HOME: the table shows, nothing is saved.
     ScoreStore store(QFile::encodeName(file));
-    const Table holds = has == QLatin1String("table") ? Old : Nothing;
+    const Table holds = has == QLatin1String("table") ? PlainOld : Nothing;
     QCOMPARE(tableOf(store.read()), holds);
     const SaveResult saved = store.insert(QStringLiteral("Root"), 99);
     QVERIFY(!saved.written);
@@ -687,7 +687,7 @@ void TestStorePlaces::folderExchangedForALink()
     QVERIFY(QDir().mkpath(store));
     QVERIFY(QDir().mkpath(victim));
     const QString file = store + QStringLiteral("/zunpo.conf");
-    QVERIFY(ScoreStore(QFile::encodeName(file)).write(storeTable(Old)));
+    QVERIFY(ScoreStore(QFile::encodeName(file)).write(storeTable(PlainOld)));
     const QByteArray secret = "root's own\n";
     QVERIFY(writeBytes(victim + QStringLiteral("/zunpo.conf"), secret));
     QCOMPARE(::chmod(QFile::encodeName(victim + QStringLiteral("/zunpo.conf")).constData(), 0600),
@@ -699,7 +699,7 @@ void TestStorePlaces::folderExchangedForALink()
     };
 
     ScoreStore game(QFile::encodeName(file));
-    QCOMPARE(tableOf(game.read()), Old); // start-up
+    QCOMPARE(tableOf(game.read()), PlainOld); // start-up
     bool exchanged = false;
     if (midSave)
         ScoreStore::setBeforeWrite([&] { exchanged = exchange(); });
@@ -719,7 +719,7 @@ void TestStorePlaces::folderExchangedForALink()
              QStringList{QStringLiteral("zunpo.conf")});
     QVERIFY(saved.written);
     QCOMPARE(readFresh(link + QStringLiteral("/zunpo.conf")),
-             (Table{{QStringLiteral("Hana"), 99}, Old[0], Old[1]}));
+             (Table{{QStringLiteral("Hana"), 99}, PlainOld[0], PlainOld[1]}));
 }
 
 QTEST_GUILESS_MAIN(TestStorePlaces)

@@ -32,12 +32,6 @@ using namespace scorefiles;
 
 namespace {
 
-// A result good for first place whatever is stored: the most a tally holds.
-constexpr qint16 FirstPlace = 32767;
-
-const Table Old = {{QStringLiteral("Aiko = ; [x] \"q\" 寿司🍣"), 30},
-                   {QStringLiteral("Ben\\n, two"), 12},
-                   {QStringLiteral("  Chie  "), 4}};
 const QString ScanSection = QStringLiteral("setting");
 const QStringList ScanKeys = {QStringLiteral("pname1"), QStringLiteral("pscore1"),
                               QStringLiteral("pname2"), QStringLiteral("pscore2"),

@@ -37,12 +37,6 @@ using namespace scorefiles;
 
 namespace {
 
-// A result good for first place whatever is stored: the most a tally holds.
-constexpr qint16 FirstPlace = 32767;
-
-const Table Old = {{QStringLiteral("Aiko = ; [x] \"q\" 寿司🍣"), 30},
-                   {QStringLiteral("Ben\\n, two"), 12},
-                   {QStringLiteral("  Chie  "), 4}};
 const Table New = {
     {QStringLiteral("Daichi"), 99}, {QStringLiteral("Emi"), 50}, {QStringLiteral("Fumi"), 20}};
 // Long enough that a save spends a while between making its new file and renaming it.

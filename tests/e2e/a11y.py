@@ -115,8 +115,9 @@ class Weston:
             return ""
 
 
-class Game:
-    """The program with Qt's accessibility bridge on, on the scenario's bus."""
+class Game(harness.Game):
+    """The program with Qt's accessibility bridge on, on the scenario's bus; it
+    ends as harness.Game does."""
 
     def __init__(self, session, program, bus, display=None, wayland=None, platform=None,
                  session_type=None):
@@ -145,15 +146,6 @@ class Game:
         self.process = session.spawn("game", [program], env=env)
         session.log(f"started {program} (pid {self.process.pid})"
                     + (f" with QT_QPA_PLATFORM={platform}" if platform else ""))
-
-    def wait_end(self, what, limit=20.0):
-        try:
-            code = self.process.wait(limit)
-        except subprocess.TimeoutExpired:
-            raise CheckFailed(f"the program was still running {limit:.0f} s after {what}")
-        check(code == 0, f"the program ended with status {code} after {what}:\n"
-              + self.session.child_log("game")[-1500:])
-        self.session.log(f"the program ended normally after {what}")
 
 
 # -- reading the tree -----------------------------------------------------------

@@ -41,6 +41,14 @@ struct Entry {
 };
 using Table = QList<Entry>;
 
+// A result good for first place whatever is stored: the most a tally holds.
+constexpr qint16 FirstPlace = 32767;
+
+// A stored table whose names hold what an INI file must escape.
+const Table Old = {{QStringLiteral("Aiko = ; [x] \"q\" 寿司🍣"), 30},
+                   {QStringLiteral("Ben\\n, two"), 12},
+                   {QStringLiteral("  Chie  "), 4}};
+
 inline char* toString(const Entry& entry)
 {
     return qstrdup(qPrintable(QStringLiteral("%1 %2").arg(entry.name.left(40)).arg(entry.score)));
