@@ -237,7 +237,14 @@ void MainForm::showPiece(int n, int top, Pic picture)
     ImageControl* image = m_sushi[n];
     image->move(image->x(), top);
     image->setPicture(pictureOf(picture));
-    accessibility::setName(image, pieceName(n, top, picture));
+    // Most ticks only move a piece: its name is made again only when its kind or
+    // its raised state changes, which keeps the tick's work small.
+    const bool raised = pieceRaised(n, top);
+    PieceTold& told = m_told[n];
+    if (!told.valid || told.picture != picture || told.raised != raised) {
+        told = {picture, raised, true};
+        accessibility::setName(image, pieceName(n, raised, picture));
+    }
 }
 
 void MainForm::showPlates(const PlateRow::Pictures& plates)

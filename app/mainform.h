@@ -91,6 +91,13 @@ private:
     std::array<ImageControl*, 10> m_neta{};  // [1..9]
     std::array<ImageControl*, 21> m_schip{}; // [1..20]
     std::array<QPushButton*, 5> m_command{}; // [1..4]
+    // What each lane's name last told: its picture and whether it was raised.
+    struct PieceTold {
+        Pic picture;
+        bool raised = false;
+        bool valid = false;
+    };
+    std::array<PieceTold, 10> m_told{}; // [1..9]
     bool m_framed = false;
     mutable bool m_sourcesLoaded = false;
 };

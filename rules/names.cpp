@@ -26,13 +26,18 @@ QString kindName(int kind)
     return QLatin1String(Names[kind - 1]);
 }
 
-QString pieceName(int lane, int top, Pic picture)
+bool pieceRaised(int lane, int top)
+{
+    return top < restLine(lane);
+}
+
+QString pieceName(int lane, bool raised, Pic picture)
 {
     const QString prefix = QStringLiteral("lane %1, ").arg(lane);
     if (picture.isEmpty())
         return prefix + QStringLiteral("empty");
     return prefix + kindName(picture.kind()) +
-           (top < restLine(lane) ? QStringLiteral(", raised") : QStringLiteral(", down"));
+           (raised ? QStringLiteral(", raised") : QStringLiteral(", down"));
 }
 
 QString targetName(Pic picture)

@@ -16,9 +16,12 @@ namespace zunpo {
 // The short name of kind 1..9, from its picture; empty for any other.
 QString kindName(int kind);
 
-// A lane's piece: its lane, its kind and whether it stands above its rest line
+// Whether a lane's piece stands above its rest line.
+bool pieceRaised(int lane, int top);
+
+// A lane's piece: its lane, its kind and whether it is raised
 // ("lane 2, tuna, raised"; "lane 2, tuna, down"; "lane 2, empty").
-QString pieceName(int lane, int top, Pic picture);
+QString pieceName(int lane, bool raised, Pic picture);
 
 // "target: tuna", or "target: none" while the box is empty.
 QString targetName(Pic picture);
