@@ -192,7 +192,7 @@ void TestStorePlaces::linkToSomethingElseIsLeftAlone()
                    ? refusedSave(m_file, Nothing)
                    : 5;
     });
-    QVERIFY2(end.ok(), toString(end));
+    QVERIFY2(end.ok(), describe(end).constData());
 
     QCOMPARE(linkTarget(m_file), QFile::encodeName(thing));
     const struct stat after = lstatOf(thing);
@@ -250,7 +250,7 @@ void TestStorePlaces::linksAsTheLinkRuleHasThem()
             ScoreStore(QFile::encodeName(m_file)).insert(QStringLiteral("New"), 99);
         return saved.written ? 0 : 1;
     });
-    QVERIFY2(end.ok(), toString(end));
+    QVERIFY2(end.ok(), describe(end).constData());
     const Table withNew = {{QStringLiteral("New"), 99},
                            followed ? PlainOld[0] : Nothing[0],
                            followed ? PlainOld[1] : Nothing[1]};
@@ -290,7 +290,7 @@ void TestStorePlaces::lockThatCannotBeTaken()
 
     // Qt's settings waited in QLockFile for ever: no table, END dead.
     const ChildEnd end = inChild([&] { return refusedSave(m_file, PlainOld); });
-    QVERIFY2(end.ok(), toString(end));
+    QVERIFY2(end.ok(), describe(end).constData());
     QCOMPARE(readBytes(m_file), stored);
     const struct stat after = lstatOf(lock);
     QCOMPARE(after.st_mode, before.st_mode);
@@ -359,7 +359,7 @@ void TestStorePlaces::lockOfAnotherCopy()
         other.kill();
         other.waitForFinished();
     }
-    QVERIFY2(end.ok(), toString(end));
+    QVERIFY2(end.ok(), describe(end).constData());
     // A lock that is respected stays; one that is broken goes with the save.
     QCOMPARE(QFileInfo::exists(lock), !saved);
 }
@@ -379,7 +379,7 @@ void TestStorePlaces::foreignLockInAFolderThePlayerCannotClean()
     makeOld(lock);
 
     const ChildEnd end = inChild([&] { return refusedSave(m_file, PlainOld); }, 30, true);
-    QVERIFY2(end.ok(), toString(end));
+    QVERIFY2(end.ok(), describe(end).constData());
     QVERIFY(QFileInfo::exists(lock));
     QCOMPARE(tableOf(ScoreStore(QFile::encodeName(m_file)).read()), PlainOld);
 }
@@ -418,7 +418,7 @@ void TestStorePlaces::rootsLockInThePlayersFolder()
             return result.written == saved ? 0 : 1;
         },
         30, true);
-    QVERIFY2(end.ok(), toString(end));
+    QVERIFY2(end.ok(), describe(end).constData());
     QCOMPARE(QFileInfo::exists(lock), !saved);
     QCOMPARE(tableOf(ScoreStore(QFile::encodeName(m_file)).read())[0].name,
              saved ? QStringLiteral("Player") : PlainOld[0].name);
@@ -454,7 +454,7 @@ void TestStorePlaces::storeThatIsNoFile()
             return 1;
         return refusedSave(m_file, Nothing) == 0 ? 0 : 2;
     });
-    QVERIFY2(end.ok(), toString(end));
+    QVERIFY2(end.ok(), describe(end).constData());
     const struct stat after = lstatOf(thing);
     QCOMPARE(after.st_mode, before.st_mode);
     QCOMPARE(after.st_ino, before.st_ino);
@@ -489,7 +489,7 @@ void TestStorePlaces::fileSizeLimit()
         FileSizeLimit full(static_cast<rlim_t>(limit));
         return refusedSave(m_file, longNames);
     });
-    QVERIFY2(end.ok(), toString(end));
+    QVERIFY2(end.ok(), describe(end).constData());
     QCOMPARE(readBytes(m_file), stored);
     const QStringList left = QDir(QFileInfo(m_file).absolutePath()).entryList(QDir::Files);
     QCOMPARE(left, QStringList{QStringLiteral("zunpo.conf")});
@@ -624,7 +624,7 @@ void TestStorePlaces::rootKeepsThePlayersFile()
             return saved.written && saved.table[0].name == QStringLiteral("Player") ? 0 : 1;
         },
         30, true);
-    QVERIFY2(end.ok(), toString(end));
+    QVERIFY2(end.ok(), describe(end).constData());
     QCOMPARE(int(lstatOf(real).st_mode & 07777), mode);
     QCOMPARE(tableOf(ScoreStore(QFile::encodeName(m_file)).read()),
              (Table{{QStringLiteral("Player"), 60}, {QStringLiteral("Root"), 50}, PlainOld[0]}));

@@ -266,7 +266,7 @@ void TestStoreRead::typedValuesAreNeverDecoded()
         const SaveResult saved = store.insert(QStringLiteral("Hana"), FirstPlace);
         return saved.written && saved.table[0].name == QStringLiteral("Hana") ? 0 : 2;
     });
-    QVERIFY2(end.ok(), toString(end));
+    QVERIFY2(end.ok(), describe(end).constData());
     // Every line that was not the game's own is still there as it was.
     const QByteArray after = readBytes(file);
     static const QRegularExpression gameKey(QStringLiteral("^p(name|score)[123]="));
@@ -520,7 +520,7 @@ void TestStoreRead::bigFileWithLittleMemory()
             return 1;
         return store.insert(QStringLiteral("Hana"), FirstPlace).written ? 2 : 0;
     });
-    QVERIFY2(end.ok(), toString(end));
+    QVERIFY2(end.ok(), describe(end).constData());
 }
 
 void TestStoreRead::passedOverOnceOnStandardError()

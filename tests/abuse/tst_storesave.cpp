@@ -201,12 +201,11 @@ void TestStoreSave::killedWhileWriting()
         QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
 
         const Table onDisk = readFresh(m_file);
-        QVERIFY2(onDisk == Long || onDisk == New,
-                 qPrintable(QStringLiteral("round %1: %2 / %3 / %4")
-                                .arg(round)
-                                .arg(QString::fromUtf8(toString(onDisk[0])),
-                                     QString::fromUtf8(toString(onDisk[1])),
-                                     QString::fromUtf8(toString(onDisk[2])))));
+        QVERIFY2(
+            onDisk == Long || onDisk == New,
+            qPrintable(QStringLiteral("round %1: %2 / %3 / %4")
+                           .arg(round)
+                           .arg(describe(onDisk[0]), describe(onDisk[1]), describe(onDisk[2]))));
         (onDisk == Long ? oldSeen : newSeen) += 1;
         // A killed save leaves its one new file and its lock, and nothing else.
         for (const QString& left : filesBeside(m_file))
@@ -372,7 +371,7 @@ void TestStoreSave::refusedSaveShowsTheFileWithNoDescriptorToSpare()
             return 2;
         return tableOf(saved.table) == Old ? 0 : 3;
     });
-    QVERIFY2(end.ok(), toString(end));
+    QVERIFY2(end.ok(), describe(end).constData());
     QCOMPARE(readFresh(m_file), Old);
 }
 

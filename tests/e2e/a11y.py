@@ -143,6 +143,10 @@ class Game(harness.Game):
         for name in ("LANG", "LC_ALL", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
             if name in os.environ:
                 env[name] = os.environ[name]
+        if platform == "wayland" and "ASAN_OPTIONS" in env:
+            # Qt's Wayland plugin has no frame pointers: without the slow unwinder
+            # its leaks at exit show no library to suppress them by.
+            env["ASAN_OPTIONS"] += ":fast_unwind_on_malloc=0"
         self.process = session.spawn("game", [program], env=env)
         session.log(f"started {program} (pid {self.process.pid})"
                     + (f" with QT_QPA_PLATFORM={platform}" if platform else ""))

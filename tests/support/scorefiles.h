@@ -49,9 +49,15 @@ const Table Old = {{QStringLiteral("Aiko = ; [x] \"q\" 寿司🍣"), 30},
                    {QStringLiteral("Ben\\n, two"), 12},
                    {QStringLiteral("  Chie  "), 4}};
 
+inline QString describe(const Entry& entry)
+{
+    return QStringLiteral("%1 %2").arg(entry.name.left(40)).arg(entry.score);
+}
+
+// For QCOMPARE, which frees what it is given.
 inline char* toString(const Entry& entry)
 {
-    return qstrdup(qPrintable(QStringLiteral("%1 %2").arg(entry.name.left(40)).arg(entry.score)));
+    return qstrdup(qPrintable(describe(entry)));
 }
 
 inline Table tableOf(const zunpo::GameState& state)
@@ -187,13 +193,14 @@ struct ChildEnd {
     bool ok() const { return finished && signal == 0 && code == 0; }
 };
 
-inline char* toString(const ChildEnd& end)
+// How it ended, for a failure's message; QVERIFY2 frees nothing, so no new[] here.
+inline QByteArray describe(const ChildEnd& end)
 {
     if (!end.finished)
-        return qstrdup("hung, killed");
+        return "hung, killed";
     if (end.signal)
-        return qstrdup(qPrintable(QStringLiteral("killed by signal %1").arg(end.signal)));
-    return qstrdup(qPrintable(QStringLiteral("exit %1").arg(end.code)));
+        return "killed by signal " + QByteArray::number(end.signal);
+    return "exit " + QByteArray::number(end.code);
 }
 
 // The user "nobody", for a child that runs as someone else; nullptr where the
