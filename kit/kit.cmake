@@ -18,16 +18,35 @@ add_library(zunpo_kit STATIC
 )
 target_link_libraries(zunpo_kit PUBLIC Qt6::Widgets)
 
-# The pictures, built into the program as :/pictures/NAME.xpm. The first format
-# of Qt's resources keeps no file times: a clone's files carry the time of the
-# clone, and two clones must make the same program.
+# The pictures, drawn as XPM in assets/pictures and built into the program as
+# :/pictures/NAME.png: a small tool of the build's own turns them into PNG, which
+# Qt reads several times faster. The first format of Qt's resources keeps no
+# file times: a clone's files carry the time of the clone, and two clones must
+# make the same program.
+add_executable(topng assets/pictures/topng.cpp)
+target_link_libraries(topng PRIVATE Qt6::Gui)
+set_target_properties(topng PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools
+    AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
 set(pictures cover hashi hole icon16 logo ori neta1 neta2 neta3 neta4 neta5 neta6 neta7 neta8 neta9)
-list(TRANSFORM pictures PREPEND assets/pictures/)
-list(TRANSFORM pictures APPEND .xpm)
+set(picture_sources ${pictures})
+list(TRANSFORM picture_sources PREPEND ${CMAKE_SOURCE_DIR}/assets/pictures/)
+list(TRANSFORM picture_sources APPEND .xpm)
+set(picture_pngs ${pictures})
+list(TRANSFORM picture_pngs PREPEND ${CMAKE_BINARY_DIR}/pictures/)
+list(TRANSFORM picture_pngs APPEND .png)
+add_custom_command(
+    OUTPUT ${picture_pngs}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/pictures
+    COMMAND topng ${CMAKE_BINARY_DIR}/pictures ${picture_sources}
+    DEPENDS topng ${picture_sources}
+    COMMENT "Turning the pictures into PNG"
+    VERBATIM
+)
 qt_add_resources(zunpo_kit pictures
     PREFIX /pictures
-    BASE assets/pictures
-    FILES ${pictures}
+    BASE ${CMAKE_BINARY_DIR}/pictures
+    FILES ${picture_pngs}
     OPTIONS --format-version 1)
 
 # Who the game is, from cmake/identity.cmake: for --version and the About window.

@@ -10,13 +10,13 @@ namespace zunpo::pictures {
 namespace {
 QPixmap load(const QString& name)
 {
-    const QString path = QStringLiteral(":/pictures/") + name + QStringLiteral(".xpm");
+    const QString path = QStringLiteral(":/pictures/") + name + QStringLiteral(".png");
     QPixmap picture;
     if (QPixmapCache::find(path, &picture))
         return picture;
-    // Named as XPM and read by Qt's own reader: left to guess, Qt would first load
+    // Named as PNG and read by Qt's own reader: left to guess, Qt would first load
     // every image plugin to ask each whether it knows the file.
-    QImageReader reader(path, "xpm");
+    QImageReader reader(path, "png");
     reader.setAutoDetectImageFormat(false);
     picture = QPixmap::fromImage(reader.read());
     QPixmapCache::insert(path, picture);
