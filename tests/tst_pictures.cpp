@@ -95,6 +95,8 @@ int partsOnBlack(const QImage& shown)
 class TestPictures : public QObject {
     Q_OBJECT
 private slots:
+    void builtInAsDrawn_data();
+    void builtInAsDrawn();
     void sixteenColourIcons_data();
     void sixteenColourIcons();
     void coverIsTheFieldsCyanWithAnArc();
@@ -107,6 +109,31 @@ private slots:
     void kindsStayOnePieceOnBlack_data() { kinds_data(); }
     void kindsStayOnePieceOnBlack();
 };
+
+void TestPictures::builtInAsDrawn_data()
+{
+    QTest::addColumn<QPixmap>("picture");
+    QTest::addColumn<QString>("source");
+    for (int kind = 1; kind <= 9; ++kind)
+        QTest::addRow("neta%d", kind) << pictures::neta(kind) << QStringLiteral("neta%1").arg(kind);
+    QTest::newRow("ori") << pictures::ori() << QStringLiteral("ori");
+    QTest::newRow("hashi") << pictures::hashi() << QStringLiteral("hashi");
+    QTest::newRow("cover") << pictures::cover() << QStringLiteral("cover");
+    QTest::newRow("hole") << pictures::hole() << QStringLiteral("hole");
+    QTest::newRow("logo") << pictures::logo() << QStringLiteral("logo");
+    QTest::newRow("icon16") << pictures::windowIcon().pixmap(16) << QStringLiteral("icon16");
+}
+
+void TestPictures::builtInAsDrawn()
+{
+    // The program holds its pictures as the build converted them: every pixel,
+    // the clear ones included, must still be the drawing's.
+    QFETCH(QPixmap, picture);
+    QFETCH(QString, source);
+    const QImage drawn(QStringLiteral(ZUNPO_PICTURE_DIR "/%1.xpm").arg(source), "xpm");
+    QVERIFY(!drawn.isNull());
+    QCOMPARE(imageOf(picture), drawn.convertToFormat(QImage::Format_ARGB32));
+}
 
 void TestPictures::sixteenColourIcons_data()
 {
