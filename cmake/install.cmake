@@ -116,11 +116,7 @@ set(ZUNPO_ICON16 ${CMAKE_SOURCE_DIR}/assets/pictures/icon16.xpm)
 set(ZUNPO_ICON32 ${CMAKE_SOURCE_DIR}/assets/pictures/neta9.xpm)
 set(ZUNPO_ICON_SIZES_FROM_16 16 22 24)
 set(ZUNPO_ICON_SIZES_FROM_32 32 48 64 128 256)
-add_executable(makeicons data/makeicons.cpp)
-target_link_libraries(makeicons PRIVATE Qt6::Gui)
-set_target_properties(makeicons PROPERTIES
-    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools
-    AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+# makeicons, the build's picture tool, is made with the kit (kit/kit.cmake).
 set(ZUNPO_ICON_DIR ${CMAKE_BINARY_DIR}/icons)
 set(ZUNPO_ICONS ${ZUNPO_ICON_DIR}/scalable.svg)
 set(icon_specs svg:${ZUNPO_ICON32})

@@ -1,15 +1,18 @@
-// makeicons OUTDIR ICON...: the desktop's icons for Zunpo, made from the
-// game's own pixel art at build time; the game itself never reads them.
+// makeicons OUTDIR ICON...: PNG and SVG made from the game's own pixel art at
+// build time: the desktop's icons, and the copies of the pictures the program
+// holds (Qt reads a PNG several times faster than the XPM it is drawn in).
 //
 //   SIZE:PICTURE   OUTDIR/SIZE.png, the picture enlarged by the largest whole
 //                  factor that fits and centred on a clear square of SIZE
 //   svg:PICTURE    OUTDIR/scalable.svg, one square per run of equal pixels
+//   png:PICTURE    OUTDIR/NAME.png, the picture NAME.xpm as it is drawn
 //
 // Pixel art stays pixel art: every pixel of an icon is one of the picture's,
 // and no outline is thinned or broken, at any size.
 
 // Qt
 #include <QColor>
+#include <QFileInfo>
 #include <QImage>
 #include <QSaveFile>
 #include <QString>
@@ -98,7 +101,7 @@ bool make(const QString& folder, const QString& icon)
 {
     const qsizetype colon = icon.indexOf(QLatin1Char(':'));
     if (colon < 1)
-        return fail("expects SIZE:PICTURE or svg:PICTURE, not", icon);
+        return fail("expects SIZE:PICTURE, svg:PICTURE or png:PICTURE, not", icon);
     const QString kind = icon.left(colon);
     const QString path = icon.mid(colon + 1);
     const QImage picture = readPicture(path);
@@ -106,6 +109,12 @@ bool make(const QString& folder, const QString& icon)
         return fail("cannot read a square picture from", path);
     if (kind == QLatin1String("svg"))
         return writeSvg(folder, picture);
+    if (kind == QLatin1String("png")) {
+        const QString target =
+            folder + u'/' + QFileInfo(path).completeBaseName() + QStringLiteral(".png");
+        // In the picture's own format (a palette, mostly), which Qt reads the fastest.
+        return QImage(path).save(target, "PNG") || fail("cannot write", target);
+    }
     bool ok = false;
     const int size = kind.toInt(&ok);
     if (!ok || size < 1 || size > 1024)
@@ -118,7 +127,7 @@ bool make(const QString& folder, const QString& icon)
 int main(int argc, char* argv[])
 {
     if (argc < 3) {
-        std::fputs("usage: makeicons OUTDIR SIZE:PICTURE|svg:PICTURE...\n", stderr);
+        std::fputs("usage: makeicons OUTDIR SIZE:PICTURE|svg:PICTURE|png:PICTURE...\n", stderr);
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);

@@ -19,28 +19,31 @@ add_library(zunpo_kit STATIC
 target_link_libraries(zunpo_kit PUBLIC Qt6::Widgets)
 
 # The pictures, drawn as XPM in assets/pictures and built into the program as
-# :/pictures/NAME.png: a small tool of the build's own turns them into PNG, which
-# Qt reads several times faster. The first format of Qt's resources keeps no
-# file times: a clone's files carry the time of the clone, and two clones must
-# make the same program.
-add_executable(topng assets/pictures/topng.cpp)
-target_link_libraries(topng PRIVATE Qt6::Gui)
-set_target_properties(topng PROPERTIES
+# :/pictures/NAME.png: the build's own picture tool (data/makeicons.cpp, which
+# also draws the desktop's icons) writes them as PNG, which Qt reads several
+# times faster. The first format of Qt's resources keeps no file times: a
+# clone's files carry the time of the clone, and two clones must make the same
+# program.
+add_executable(makeicons data/makeicons.cpp)
+target_link_libraries(makeicons PRIVATE Qt6::Gui)
+set_target_properties(makeicons PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools
     AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
 set(pictures cover hashi hole icon16 logo ori neta1 neta2 neta3 neta4 neta5 neta6 neta7 neta8 neta9)
 set(picture_sources ${pictures})
 list(TRANSFORM picture_sources PREPEND ${CMAKE_SOURCE_DIR}/assets/pictures/)
 list(TRANSFORM picture_sources APPEND .xpm)
+set(picture_specs ${picture_sources})
+list(TRANSFORM picture_specs PREPEND png:)
 set(picture_pngs ${pictures})
 list(TRANSFORM picture_pngs PREPEND ${CMAKE_BINARY_DIR}/pictures/)
 list(TRANSFORM picture_pngs APPEND .png)
 add_custom_command(
     OUTPUT ${picture_pngs}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/pictures
-    COMMAND topng ${CMAKE_BINARY_DIR}/pictures ${picture_sources}
-    DEPENDS topng ${picture_sources}
-    COMMENT "Turning the pictures into PNG"
+    COMMAND makeicons ${CMAKE_BINARY_DIR}/pictures ${picture_specs}
+    DEPENDS makeicons ${picture_sources}
+    COMMENT "Writing the pictures as PNG"
     VERBATIM
 )
 qt_add_resources(zunpo_kit pictures
