@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the Zunpo developers
+# SPDX-License-Identifier: MIT
 # The About window and the button that opens it.
 add_library(zunpo_about STATIC
     about/aboutform.h about/aboutform.cpp

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the Zunpo developers
+# SPDX-License-Identifier: MIT
 # The roof: the main window, game control and the composition of every part.
 # Everything but main() is one library that the program, the tests and the
 # benchmarks link.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the Zunpo developers
+// SPDX-License-Identifier: MIT
 // A bare window of the main window's size and place, reporting its first paint
 // the way the game does: the yardstick for the game's start-up and memory.
 

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the Zunpo developers
+# SPDX-License-Identifier: MIT
 # The benchmark's programs (ZUNPO_BUILD_BENCH, with the tests). ./bench/run
 # builds and runs them and prints the figures; the test presets only build
 # them, to keep them compiling.

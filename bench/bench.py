@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 the Zunpo developers
+# SPDX-License-Identifier: MIT
 """Zunpo's benchmark: runs the game and its bench programs and prints each
 figure beside its reference and its target. Started by ./bench/run.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the Zunpo developers
+// SPDX-License-Identifier: MIT
 // From a real click on a matching piece to the repaint of that piece and of the
 // plate it lands on, on a real X display: the click goes in through XTest on a
 // connection of its own, as a pointer's would.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the Zunpo developers
+// SPDX-License-Identifier: MIT
 // Instructions spent on one lane tick, one catch and one plate-row update,
 // counted by callgrind: run as
 //   valgrind --tool=callgrind --instr-atstart=no --collect-atstart=no zunpo_bench_cost

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the Zunpo developers
+// SPDX-License-Identifier: MIT
 // A whole 60-second game as the player starts it: every timer tick stamped
 // against its ideal grid, the game's end against 60.000 s after START's pause,
 // the CPU the process spends meanwhile, and how long the pause itself takes;

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the Zunpo developers
+// SPDX-License-Identifier: MIT
 // The game's sound seen from both ends.
 //
 //   zunpo_bench_sound calls SOUND_DIR absent|normal|slow|frozen [SERVER_PID]

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the Zunpo developers
+// SPDX-License-Identifier: MIT
 // The score store's read (start-up, HIGH SCORE) and save (the end of a game) on
 // the plain table and on a file of nearly 1 MiB, the most it takes, each beside
 // reading and writing the same bytes with plain file calls in the same run; and

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the Zunpo developers
+# SPDX-License-Identifier: MIT
 # The files a Debian package of Zunpo carries beside the game: its copyright
 # in the machine-readable format and its changelog, both made from
 # cmake/identity.cmake, LICENSE and NEWS.md; and the helpers that turn the

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the Zunpo developers
+# SPDX-License-Identifier: MIT
 # Who Zunpo is, in one place: the desktop entry, the metainfo, the man page,
 # --version and the Debian package all take their facts from here.
 set(ZUNPO_NAME "Zunpo")

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the Zunpo developers
+# SPDX-License-Identifier: MIT
 # Zunpo as a desktop application: `cmake --install` lays out an FHS tree and
 # CPack makes a Debian package of the same tree. Zunpo is a game, so its
 # program is run from games/, as Debian keeps its games:

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the Zunpo developers
+// SPDX-License-Identifier: MIT
 // makeicons OUTDIR ICON...: PNG and SVG made from the game's own pixel art at
 // build time: the desktop's icons, and the copies of the pictures the program
 // holds (Qt reads a PNG several times faster than the XPM it is drawn in).

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the Zunpo developers
+# SPDX-License-Identifier: MIT
 # The manual page, section 6: zunpo.6 made from data/zunpo.6.in with the
 # identity's facts, then zunpo.6.gz, compressed without a name or a time so
 # that every build of a release gives the same bytes.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the Zunpo developers
+# SPDX-License-Identifier: MIT
 # The thin layer over Qt and the game's look: image controls, windows and their
 # single instance, the game timer, centring, the program's end, captions, what
 # assistive technology reads, and the pictures and fonts the game is drawn

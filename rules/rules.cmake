@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the Zunpo developers
+# SPDX-License-Identifier: MIT
 # The rules of the game as plain C++ over values: the shared state, the kind
 # draw, the lanes, the target and catching, the plate row, the names read to
 # assistive technology, the score table's reading and insertion. Qt Core at

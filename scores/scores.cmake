@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the Zunpo developers
+# SPDX-License-Identifier: MIT
 # The score table on disk, the high-score window and the name entry.
 add_library(zunpo_scores STATIC
     scores/scorestore.h scores/scorestore.cpp

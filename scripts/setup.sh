@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the Zunpo developers
+# SPDX-License-Identifier: MIT
 # Installs what Zunpo needs to build, run and test on Debian 12.
 # Safe to run again: it installs only the packages that are missing.
 set -euo pipefail

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the Zunpo developers
+# SPDX-License-Identifier: MIT
 # The cues the game plays and the interface they are played through: all the
 # rules and windows need, with none of the sound libraries behind it.
 add_library(zunpo_sound_cues INTERFACE sound/cues.h)

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the Zunpo developers
+# SPDX-License-Identifier: MIT
 # Support code shared by the tests. The rules' tests get the sound and random
 # doubles and nothing above the rules; the others a fixture that builds the game.
 add_library(zunpo_rules_testsupport INTERFACE

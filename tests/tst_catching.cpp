@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the Zunpo developers
+// SPDX-License-Identifier: MIT
 // Taking pieces: a click through the window on a raised piece of the target's kind
 // is a catch; anything else counts nothing.
 

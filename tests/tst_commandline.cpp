@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the Zunpo developers
+// SPDX-License-Identifier: MIT
 // The command line, read before any window exists: the game's own --help and
 // --version, Qt's options let through with their values, everything else refused
 // with one line and status 2. Also what start-up reads before the window

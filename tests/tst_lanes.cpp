@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the Zunpo developers
+// SPDX-License-Identifier: MIT
 // The lane cycle: rest, four rises of 8 pixels, four falls, a new kind only as
 // the piece leaves its rest.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the Zunpo developers
+// SPDX-License-Identifier: MIT
 // The main window as a player meets it: where every control sits, which one a
 // click at a point reaches, and a whole timed game from START to the end.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the Zunpo developers
+// SPDX-License-Identifier: MIT
 // The pictures built into the program: their sizes, the sixteen-colour palette,
 // the cover that must vanish into the field, and nine kinds that do not look alike
 // and still show, whole, in the black target box and on the black plates.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the Zunpo developers
+// SPDX-License-Identifier: MIT
 // The plate row: one plate per catch, each full ten packed into a box at the left.
 
 // Zunpo

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the Zunpo developers
+// SPDX-License-Identifier: MIT
 // The score table in the settings store: where a new result goes, how stored
 // values read back, and that a refused write loses nothing and shows no lie.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the Zunpo developers
+// SPDX-License-Identifier: MIT
 // The sound layer: which files become clips and how, the cache, the bell
 // fallback, and a game that stays quick with no sound server, or a frozen one.
 

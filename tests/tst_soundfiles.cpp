@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the Zunpo developers
+// SPDX-License-Identifier: MIT
 // The four sounds the build synthesises, read straight from their bytes:
 // the format the game ships, about the right length, loud but never
 // clipped, no pop at either end, the cues at one level with the click below

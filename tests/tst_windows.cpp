@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the Zunpo developers
+// SPDX-License-Identifier: MIT
 // The end of a game through the real windows: the name entry, the high-score
 // table it leads to, and the About window; how each is loaded, shown and unloaded.
 

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 the Zunpo developers
+# SPDX-License-Identifier: MIT
 """Zunpo's pictures, drawn pixel by pixel.
 
 Every picture lives here as a grid of characters, one character a pixel,

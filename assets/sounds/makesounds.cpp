@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the Zunpo developers
+// SPDX-License-Identifier: MIT
 // makesounds OUTDIR: synthesises the game's four sounds and writes them as
 // 16-bit mono WAV files at 44100 Hz. Every sample comes from the code below
 // (the noise from a fixed seed), so each build writes the same bytes.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the Zunpo developers
+# SPDX-License-Identifier: MIT
 # Faults and abuse: a storm of random events, a score file abused in its bytes,
 # killed mid-save and put in odd places, and sound servers that vanish or freeze.
 # Both presets run them; the sanitiser preset is where they matter most.

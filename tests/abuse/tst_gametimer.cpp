@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the Zunpo developers
+// SPDX-License-Identifier: MIT
 // The game's timer when its handlers misbehave: a handler that blocks in a loop
 // of its own (as the name entry does at the end of a game), one that stops or
 // restarts its own timer, and enabling, disabling and firing in any order.

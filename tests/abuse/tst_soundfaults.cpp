@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the Zunpo developers
+// SPDX-License-Identifier: MIT
 // The game's sound against a real PulseAudio server that the test starts itself
 // (and always ends): the server killed mid-game and started again, frozen with
 // SIGSTOP for seconds, files that are missing or not sounds at all, and a server

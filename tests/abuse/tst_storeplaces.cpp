@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the Zunpo developers
+// SPDX-License-Identifier: MIT
 // What stands where the score file, its lock or its folder should be: links to
 // devices, FIFOs, folders and other people's files, locks that cannot be taken,
 // a file-size limit, a relative or undecodable configuration folder, a game run

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the Zunpo developers
+// SPDX-License-Identifier: MIT
 // The score file read: random bytes, a file cut at every length, duplicate and
 // missing keys, typed values, lazily read sections and files beyond the size
 // limit. The game always starts, reads each key as Qt's settings read it, and

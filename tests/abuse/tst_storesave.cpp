@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the Zunpo developers
+// SPDX-License-Identifier: MIT
 // Saving the score file under faults: a place that cannot be written, a full
 // disk at every size, the program killed while it saves, a lock left behind,
 // copies of the game saving at once, headers that end in escapes, and no

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the Zunpo developers
+// SPDX-License-Identifier: MIT
 // A seeded storm of everything a restless player can do at once: clicks anywhere
 // on every window that is up, ticks of every running timer at random moments,
 // the high-score, name-entry and About windows opened and closed at random, keys

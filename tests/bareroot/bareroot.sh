@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the Zunpo developers
+# SPDX-License-Identifier: MIT
 # The README's first command where a newcomer stands: a bare Debian 12 (the
 # minimal base plus git), the commit under test cloned into it with its git,
 # ./play run there as root (its set-up, its build, then the game, on Qt's

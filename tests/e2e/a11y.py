@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 the Zunpo developers
+# SPDX-License-Identifier: MIT
 """Zunpo as assistive technology meets it, through AT-SPI: the game on a bus of
 its own with Qt's accessibility bridge on, read and driven with pyatspi.
 

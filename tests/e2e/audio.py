@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the Zunpo developers
+# SPDX-License-Identifier: MIT
 """Finding the game's sounds in what the sound server played.
 
 Our server mixes at the clips' own rate and full volume, so a sound that

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the Zunpo developers
+# SPDX-License-Identifier: MIT
 # The game on a real (virtual) X display, driven from outside as a player
 # would: Xvfb, real input through XTest (xdotool), screenshots and the pointer's
 # image read back through xprobe, sound through a PulseAudio server of the

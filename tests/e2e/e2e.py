@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 the Zunpo developers
+# SPDX-License-Identifier: MIT
 """Runs one end-to-end check of Zunpo on a private X display:
 
     e2e.py SCENARIO --program BUILD/zunpo --xprobe BUILD/xprobe

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the Zunpo developers
+# SPDX-License-Identifier: MIT
 """What every end-to-end check stands on: a private X display, a private sound
 server, the game started as a player starts it, and a folder that keeps what
 the checks saw.

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 the Zunpo developers
+# SPDX-License-Identifier: MIT
 """Zunpo as a desktop application, checked without a display:
 
     packaging.py tree PREFIX BUILD      install into PREFIX and check the FHS tree

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the Zunpo developers
+# SPDX-License-Identifier: MIT
 """What the end-to-end suite does with the game: each function is one CTest
 test, driving the program only from outside, as a player would."""
 

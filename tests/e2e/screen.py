@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the Zunpo developers
+# SPDX-License-Identifier: MIT
 """The screen as the driver sees it: screenshots read back as pixels, the
 pointer's image, real input through the XTest extension (xdotool), and the
 project's own pictures to compare against."""

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the Zunpo developers
+# SPDX-License-Identifier: MIT
 """The game's windows as a player sees them: where each thing sits in the main
 window (in the game's own pixels, which QT_SCALE_FACTOR multiplies on the
 screen) and how to read the field, the target, the time and the plates from

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the Zunpo developers
+// SPDX-License-Identifier: MIT
 // xprobe: what the end-to-end driver cannot learn from xdotool alone, read
 // straight from the X server the game runs on ($DISPLAY).
 //

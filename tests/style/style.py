@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 the Zunpo developers
+# SPDX-License-Identifier: MIT
 """Checks that hold the code's shape by themselves.
 
   style.py layers SOURCE_DIR   every #include of a layer names only itself or a layer below
