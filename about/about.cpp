@@ -3,7 +3,7 @@
 #include "about/about.h"
 
 // Zunpo
-#include "sound/cues.h"
+#include "sound/sounds.h"
 
 namespace zunpo {
 

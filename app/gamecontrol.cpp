@@ -5,7 +5,7 @@
 // Zunpo
 #include "kit/programend.h"
 #include "rules/game.h"
-#include "sound/cues.h"
+#include "sound/sounds.h"
 
 // Qt
 #include <QCoreApplication>

@@ -10,7 +10,7 @@
 #include "kit/imagecontrol.h"
 #include "kit/pictures.h"
 #include "kit/setpos.h"
-#include "rules/names.h"
+#include "rules/accessiblenames.h"
 
 // Qt
 #include <QCloseEvent>

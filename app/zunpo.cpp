@@ -5,7 +5,7 @@
 // Zunpo
 #include "kit/firstpaint.h"
 #include "rules/scoretable.h"
-#include "sound/cues.h"
+#include "sound/sounds.h"
 
 namespace zunpo {
 

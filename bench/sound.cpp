@@ -20,8 +20,8 @@
 // Zunpo
 #include "bench/benchclock.h"
 #include "sound/clipcache.h"
-#include "sound/cues.h"
 #include "sound/desktopsound.h"
+#include "sound/sounds.h"
 
 // Qt
 #include <QCoreApplication>

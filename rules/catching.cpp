@@ -5,7 +5,7 @@
 // Zunpo
 #include "rules/gamestate.h"
 #include "rules/platerow.h"
-#include "sound/cues.h"
+#include "sound/sounds.h"
 
 namespace zunpo {
 

@@ -11,7 +11,7 @@ add_library(zunpo_rules STATIC
     rules/pic.h
     rules/lanes.h rules/lanes.cpp
     rules/platerow.h rules/platerow.cpp
-    rules/names.h rules/names.cpp
+    rules/accessiblenames.h rules/accessiblenames.cpp
     rules/catching.h rules/catching.cpp
     rules/game.h rules/game.cpp
     rules/scoretable.h rules/scoretable.cpp

@@ -6,7 +6,7 @@
 #include "rules/gamestate.h"
 #include "rules/scoretable.h"
 #include "scores/scorestore.h"
-#include "sound/cues.h"
+#include "sound/sounds.h"
 
 namespace zunpo {
 

@@ -5,8 +5,8 @@
 // Zunpo
 #include "sound/alertbell.h"
 #include "sound/clipcache.h"
-#include "sound/cues.h"
 #include "sound/pcmsink.h"
+#include "sound/sounds.h"
 
 // Qt
 #include <QString>

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # The cues the game plays and the interface they are played through: all the
 # rules and windows need, with none of the sound libraries behind it.
-add_library(zunpo_sound_cues INTERFACE sound/cues.h)
+add_library(zunpo_sound_cues INTERFACE sound/sounds.h)
 target_link_libraries(zunpo_sound_cues INTERFACE Qt6::Core)
 
 # The desktop's sound: libpulse, libsndfile and libcanberra, used here only.

@@ -6,7 +6,7 @@
 // Zunpo
 #include "kit/imagecontrol.h"
 #include "kit/setpos.h"
-#include "rules/names.h"
+#include "rules/accessiblenames.h"
 #include "support/accessibletree.h"
 #include "support/gamefixture.h"
 

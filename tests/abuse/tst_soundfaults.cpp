@@ -7,8 +7,8 @@
 // once it answers again, the sounds are heard again at its null sink.
 
 // Zunpo
-#include "sound/cues.h"
 #include "sound/desktopsound.h"
+#include "sound/sounds.h"
 #include "support/gamefixture.h"
 
 // Qt

@@ -16,9 +16,9 @@ import sys
 LAYERS = {
     "kit": {"kit"},
     "sound": {"sound"},
-    "rules": {"rules", "sound/cues.h"},
-    "scores": {"scores", "rules", "kit", "sound/cues.h"},
-    "about": {"about", "kit", "sound/cues.h"},
+    "rules": {"rules", "sound/sounds.h"},
+    "scores": {"scores", "rules", "kit", "sound/sounds.h"},
+    "about": {"about", "kit", "sound/sounds.h"},
     "app": {"app", "kit", "sound", "rules", "scores", "about"},
 }
 # Folders of the project whose C++ the format check reads.

@@ -3,7 +3,7 @@
 #pragma once
 
 // Zunpo
-#include "sound/cues.h"
+#include "sound/sounds.h"
 
 // Qt
 #include <QList>

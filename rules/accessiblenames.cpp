@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 the Zunpo developers
 // SPDX-License-Identifier: MIT
-#include "rules/names.h"
+#include "rules/accessiblenames.h"
 
 // Zunpo
 #include "rules/gamestate.h"
