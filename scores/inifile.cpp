@@ -2,323 +2,427 @@
 // SPDX-License-Identifier: MIT
 #include "scores/inifile.h"
 
-// Zunpo
-#include "scores/inivalue.h"
+// Qt
+#include <QStringDecoder>
 
 // system
 #include <algorithm>
-#include <array>
-#include <limits>
+#include <cstring>
+#include <vector>
 
 namespace zunpo::inifile {
 
 namespace {
-// Qt's classes of bytes in an INI file: blanks, and the bytes a line turns on.
-enum : unsigned char { Space = 1, Special = 2 };
-constexpr std::array<unsigned char, 256> Traits = [] {
-    std::array<unsigned char, 256> t{};
-    t['\t'] = Space;
-    t[' '] = Space;
-    t['\n'] = Space | Special;
-    t['\r'] = Space | Special;
-    t['"'] = Special;
-    t[';'] = Special;
-    t['='] = Special;
-    t['\\'] = Special;
-    return t;
-}();
 
-bool isSpace(char c)
+constexpr int NoKey = -1;       // a line that sets none of the six
+constexpr int AnyKey = -2;      // a line that may set any of them
+const char Named[] = "abtnvfr"; // the escapes of the characters 7 to 13
+const QByteArrayView Bom = "\xef\xbb\xbf";
+const char* const NotWritten = "it holds an escape that Qt's settings never write";
+
+bool isBlank(char c)
 {
-    return Traits[static_cast<unsigned char>(c)] & Space;
+    return c == ' ' || c == '\t';
+}
+bool isLineEnd(char c)
+{
+    return c == '\n' || c == '\r';
+}
+bool isHexDigit(char16_t c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-struct RawLine {
-    qsizetype start = 0;
-    qsizetype length = 0;
-    qsizetype equals = -1;
-    bool endsOnEscapedCr = false; // a '\n' right after it would be taken into the escape
-};
+QByteArrayView trimmed(QByteArrayView text)
+{
+    while (!text.isEmpty() && isBlank(text.front()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && isBlank(text.back()))
+        text.chop(1);
+    return text;
+}
 
-// Cuts the file into lines as Qt's settings do: a quoted stretch and a
-// backslash carry a line over its end, a ';' at the start of a line makes it a
-// comment and one later on ends it.
-class LineReader {
-public:
-    explicit LineReader(QByteArrayView data) : m_data(data.data()), m_size(data.size()) {}
+// A header's or a key's name: "%XX" stands for a character below 128 and
+// "%UXXXX" for any other. nullopt for any other '%', a control character or
+// bytes that are not UTF-8, which the store does not try to match.
+std::optional<QString> nameOf(QByteArrayView raw)
+{
+    QString name;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    while (!raw.isEmpty()) {
+        qsizetype plain = 0;
+        while (plain < raw.size() && raw[plain] != '%' && uchar(raw[plain]) >= 0x20 &&
+               raw[plain] != 0x7f)
+            ++plain;
+        name += utf8(raw.first(plain));
+        raw = raw.sliced(plain);
+        if (raw.isEmpty())
+            break;
+        const qsizetype digits = raw.startsWith("%U") ? 4 : 2;
+        const qsizetype from = digits == 4 ? 2 : 1;
+        bool ok = raw.size() >= from + digits;
+        const QByteArrayView hex = ok ? raw.sliced(from, digits) : QByteArrayView();
+        ok = ok && std::all_of(hex.begin(), hex.end(), [](char c) { return isHexDigit(c); });
+        const uint code = ok ? hex.toByteArray().toUInt(nullptr, 16) : 0;
+        if (!ok || code < 0x20 || code == 0x7f || (digits == 2 && code >= 0x80) ||
+            (code >= 0xd800 && code < 0xe000))
+            return std::nullopt;
+        name += QChar(char16_t(code));
+        raw = raw.sliced(from + digits);
+    }
+    if (utf8.hasError())
+        return std::nullopt;
+    return name;
+}
 
-    bool next(RawLine& line)
-    {
-        const char* d = m_data;
-        const qsizetype n = m_size;
-        const qsizetype entry = m_pos;
-        bool inQuotes = false;
-        bool loneBackslash = false;
-        qsizetype escapeEnd = -1;
-        line.equals = -1;
-        qsizetype start = m_pos;
-        while (start < n && isSpace(d[start]))
-            ++start;
-        qsizetype i = start;
-        while (i < n) {
-            const char ch = d[i++];
-            if (!(Traits[static_cast<unsigned char>(ch)] & Special))
-                continue;
-            if (ch == '=') {
-                if (!inQuotes && line.equals == -1)
-                    line.equals = i - 1;
-            } else if (ch == '\n' || ch == '\r') {
-                if (i == start + 1) {
-                    ++start;
-                } else if (!inQuotes) {
-                    --i;
-                    break;
-                }
-            } else if (ch == '\\') {
-                if (i < n) {
-                    const char escaped = d[i++];
-                    if (i < n) {
-                        const char ch2 = d[i];
-                        if ((escaped == '\n' && ch2 == '\r') || (escaped == '\r' && ch2 == '\n'))
-                            ++i;
-                    }
-                    escapeEnd = i;
-                } else {
-                    loneBackslash = true;
-                }
-            } else if (ch == '"') {
-                inQuotes = !inQuotes;
-            } else { // ';'
-                if (i == start + 1) {
-                    while (i < n && d[i] != '\n' && d[i] != '\r')
-                        ++i;
-                    while (i < n && isSpace(d[i]))
-                        ++i;
-                    start = i;
-                } else if (!inQuotes) {
-                    --i;
-                    break;
-                }
+// The text of a value as Qt's settings read a string, or nullopt with why set.
+std::optional<QString> textOf(QByteArrayView raw, QByteArray& why)
+{
+    std::vector<qsizetype> quotes;
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '\\')
+            ++i;
+        else if (raw[i] == '"')
+            quotes.push_back(i);
+        else if (raw[i] == ',' && quotes.empty()) {
+            why = "Qt's settings read it as a list";
+            return std::nullopt;
+        }
+    }
+    if (!quotes.empty() && (quotes.size() != 2 || quotes[0] != 0 || quotes[1] != raw.size() - 1)) {
+        why = "its quotes are not the way Qt's settings write them";
+        return std::nullopt;
+    }
+    const QByteArrayView body = quotes.empty() ? raw : raw.sliced(1, raw.size() - 2);
+    QString text;
+    QByteArray run;
+    bool firstRun = true;
+    bool afterNumber = false; // a hex digit here would join the number before it
+    // Qt's settings drop a byte order mark at the start of the first stretch of plain text.
+    const auto flush = [&] {
+        if (run.isEmpty())
+            return true;
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                      QStringDecoder::Flag::ConvertInitialBom);
+        text += utf8(firstRun && run.startsWith(Bom) ? run.sliced(3) : run);
+        firstRun = false;
+        run.clear();
+        return !utf8.hasError();
+    };
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        const char c = body[i];
+        if (c != '\\') {
+            if (uchar(c) < 0x20 && c != '\t') {
+                why = "it holds a control character as it stands";
+                return std::nullopt;
             }
+            if (afterNumber && isHexDigit(c)) {
+                why = NotWritten;
+                return std::nullopt;
+            }
+            run += c;
+            afterNumber = false;
+            continue;
         }
-        line.endsOnEscapedCr = i > 0 && escapeEnd == i && d[i - 1] == '\r';
-        if (i == n && entry < n) {
-            // How the file ends, for whatever is added after it.
-            const char last = d[n - 1];
-            m_tail.clear();
-            if (loneBackslash || line.endsOnEscapedCr)
-                m_tail += ' '; // taken by the backslash, or kept from pairing with the CR
-            if (inQuotes)
-                m_tail += '"';
-            if (inQuotes || loneBackslash || escapeEnd == n || (last != '\n' && last != '\r'))
-                m_tail += '\n';
+        if (!flush()) {
+            why = "it is not UTF-8";
+            return std::nullopt;
         }
-        m_pos = i;
-        line.start = start;
-        line.length = i - start;
-        return line.length > 0;
+        const char e = ++i < body.size() ? body[i] : '\0';
+        const char* named = e ? std::strchr(Named, e) : nullptr;
+        afterNumber = e == '0' || e == 'x';
+        if (e == '\\' || e == '"') {
+            text += QLatin1Char(e);
+        } else if (named) {
+            text += QChar(char16_t(7 + (named - Named)));
+        } else if (e == '0') {
+            text += QChar(u'\0');
+        } else if (e == 'x') {
+            qsizetype end = i + 1;
+            while (end < body.size() && isHexDigit(body[end]))
+                ++end;
+            const QByteArray digits = body.sliced(i + 1, end - i - 1).toByteArray();
+            const uint code = digits.toUInt(nullptr, 16);
+            if (digits.isEmpty() || digits != QByteArray::number(code, 16) || code == 0 ||
+                (code >= 0x20 && !isHexDigit(char16_t(code)))) {
+                why = NotWritten;
+                return std::nullopt;
+            }
+            text += QChar(char16_t(code));
+            i = end - 1;
+        } else {
+            why = NotWritten;
+            return std::nullopt;
+        }
     }
-
-    QByteArray tail() const { return m_tail; }
-
-private:
-    const char* m_data;
-    qsizetype m_size;
-    qsizetype m_pos = 0;
-    QByteArray m_tail;
-};
-
-// A key or section name as Qt spells it out: "%XX" and "%UXXXX" escapes, a
-// backslash for a slash.
-QString unescapedKey(QByteArrayView key)
-{
-    const QString decoded = QString::fromUtf8(key);
-    const qsizetype size = decoded.size();
-    QString result;
-    result.reserve(size);
-    qsizetype i = 0;
-    while (i < size) {
-        const char16_t ch = decoded.at(i).unicode();
-        if (ch == u'\\') {
-            result += u'/';
-            ++i;
-            continue;
-        }
-        if (ch != u'%' || i == size - 1) {
-            result += QChar(ch);
-            ++i;
-            continue;
-        }
-        int digits = 2;
-        qsizetype first = i + 1;
-        if (decoded.at(i + 1) == u'U') {
-            ++first;
-            digits = 4;
-        }
-        bool ok = false;
-        const ushort value = first + digits > size
-                                 ? 0
-                                 : QStringView(decoded).sliced(first, digits).toUShort(&ok, 16);
-        if (!ok) {
-            result += u'%';
-            ++i;
-            continue;
-        }
-        result += QChar(value);
-        i = first + digits;
+    if (!flush()) {
+        why = "it is not UTF-8";
+        return std::nullopt;
     }
-    return result;
+    if (text.startsWith(QLatin1String("@@")))
+        return text.sliced(1);
+    if (text.startsWith(QLatin1String("@String(")) && text.endsWith(QLatin1Char(')')))
+        return text.sliced(8, text.size() - 9);
+    if (text.startsWith(QLatin1Char('@'))) {
+        why = "Qt's settings may read it as a typed value";
+        return std::nullopt;
+    }
+    if (text.contains(QChar(u'\0'))) {
+        why = NotWritten;
+        return std::nullopt;
+    }
+    return text;
 }
 
-bool plain(QByteArrayView raw)
+int keyIndex(const QString& key)
 {
-    return std::none_of(raw.begin(), raw.end(), [](char c) {
-        return c == '%' || c == '\\' || static_cast<unsigned char>(c) >= 0x80;
-    });
+    for (int k = 0; k < KeyCount; ++k)
+        if (key == QLatin1String(KeyNames[size_t(k)]))
+            return k;
+    return NoKey;
 }
 
-// The name a header line "[name]" gives its section, as Qt names it: trimmed
-// and unescaped. Plain names are compared as bytes, since a file may hold many
-// headers. ([General] and "[%general]" are never a name the game asks about.)
-struct Header {
-    QByteArrayView raw;
-    bool isPlain;
-    bool is(const QByteArray& name) const
-    {
-        return isPlain ? raw == name : unescapedKey(raw) == QString::fromUtf8(name);
-    }
-};
-
-Header headerOf(QByteArrayView text)
+// Bytes for a line of plain text: what is not printable ASCII as \xNN.
+QByteArray shown(QByteArrayView bytes)
 {
-    const qsizetype close = text.indexOf(']');
-    const QByteArrayView raw = text.sliced(1, (close < 0 ? text.size() : close) - 1).trimmed();
-    return {raw, plain(raw)};
+    QByteArray out;
+    for (const char c : bytes)
+        out += uchar(c) < 0x20 || uchar(c) >= 0x7f || c == '\\'
+                   ? "\\x" + QByteArray::number(uchar(c), 16).rightJustified(2, '0')
+                   : QByteArray(1, c);
+    return out;
 }
 
 } // namespace
 
-Scan scan(QByteArrayView file, const QString& section, const QStringList& keys)
+bool Reading::readInFull() const
 {
-    Scan result;
-    result.lines.resize(static_cast<size_t>(keys.size()));
-    const qsizetype bom = file.startsWith("\xef\xbb\xbf") ? 3 : 0;
-    const QByteArrayView data = file.sliced(bom);
-    const QByteArray ours = section.toUtf8();
-    const QByteArray below = ours + '/';
-    std::vector<QByteArray> keyBytes;
-    qsizetype shortest = std::numeric_limits<qsizetype>::max();
-    qsizetype longest = 0;
-    for (const QString& key : keys) {
-        keyBytes.push_back(key.toUtf8());
-        shortest = qMin(shortest, key.size());
-        longest = qMax(longest, key.size());
-    }
-    // Qt files a section under "name/"; the least of the sections "section/..." stops
-    // Qt from reading ours for every key that sorts after it.
-    std::optional<QString> firstBelow;
-    bool inOurs = false;
-    LineReader reader(data);
-    RawLine line;
-    while (reader.next(line)) {
-        const QByteArrayView text = data.sliced(line.start, line.length);
-        if (text.front() == '[') {
-            const Header header = headerOf(text);
-            inOurs = header.is(ours);
-            if (inOurs) {
-                result.insertAt = bom + line.start + line.length;
-                result.afterHeader = line.endsOnEscapedCr ? QByteArray(" ") : QByteArray();
-            } else if (!header.isPlain || header.raw.startsWith(below)) {
-                const QString name = unescapedKey(header.raw) + u'/';
-                if (name.startsWith(QString::fromUtf8(below)) &&
-                    (!firstBelow || name < *firstBelow))
-                    firstBelow = name;
+    return std::all_of(keys.begin(), keys.end(),
+                       [](const Key& k) { return k.passedOver.isEmpty(); });
+}
+
+QByteArrayList Reading::passedOver() const
+{
+    QByteArrayList lines;
+    std::array<bool, KeyCount> told{};
+    for (int k = 0; k < KeyCount; ++k) {
+        if (told[size_t(k)] || keys[size_t(k)].passedOver.isEmpty())
+            continue;
+        QByteArrayList names;
+        for (int other = k; other < KeyCount; ++other)
+            if (keys[size_t(other)].passedOver == keys[size_t(k)].passedOver) {
+                names += KeyNames[size_t(other)];
+                told[size_t(other)] = true;
             }
-            continue;
-        }
-        if (!inOurs || line.equals < 0)
-            continue;
-        const QByteArrayView key = data.sliced(line.start, line.equals - line.start).trimmed();
-        const bool isPlain = plain(key);
-        // Most keys of a big file are too short or too long to be one of ours.
-        if (isPlain && (key.size() < shortest || key.size() > longest))
-            continue;
-        const QString name = isPlain ? QString() : unescapedKey(key);
-        for (qsizetype k = 0; k < keys.size(); ++k) {
-            if (isPlain ? key != keyBytes[static_cast<size_t>(k)] : name != keys[k])
-                continue;
-            result.lines[static_cast<size_t>(k)] = {
-                bom + line.start, bom + line.start + line.length, bom + line.equals + 1};
-            break;
-        }
+        lines += names.join(", ") + (names.size() == 1 ? " was" : " were") +
+                 " passed over: " + keys[size_t(k)].passedOver;
     }
-    result.tail = reader.tail();
-    if (firstBelow) {
-        result.seenFrom = keys.size();
-        for (qsizetype k = 0; k < keys.size() && result.seenFrom == keys.size(); ++k)
-            if (QString::fromUtf8(below) + keys[k] < *firstBelow)
-                result.seenFrom = k;
-    }
-    return result;
+    return lines;
 }
 
-std::optional<QString> value(QByteArrayView file, const Scan& scan, qsizetype key)
+Reading read(QByteArrayView file)
 {
-    const Line& line = scan.lines[static_cast<size_t>(key)];
-    if (key < scan.seenFrom || !line.found())
-        return std::nullopt;
-    return inivalue::read(file.sliced(line.value, line.end - line.value));
+    Reading reading;
+    std::array<QByteArray, KeyCount> sticky; // reasons that no later line undoes
+    QByteArray all;                          // a reason that takes every key
+    bool ours = false;
+    bool root = true; // keys here may name ours as "setting/pname1"
+    int number = 0;
+    qsizetype pos = file.startsWith(Bom) ? Bom.size() : 0;
+    while (pos < file.size() && all.isEmpty()) {
+        qsizetype end = pos;
+        while (end < file.size() && !isLineEnd(file[end]))
+            ++end;
+        const qsizetype next =
+            file.sliced(end).startsWith("\r\n") ? end + 2 : std::min(end + 1, file.size());
+        const QByteArrayView line = trimmed(file.sliced(pos, end - pos));
+        const QByteArray where = "line " + QByteArray::number(++number) + ' ';
+        // Past a line that goes on into the next, or that Qt's settings may
+        // read otherwise, the store reads no further: unless no header and no
+        // key can follow, that takes every key.
+        const auto unsure = [&](int key, const char* what) {
+            const QByteArrayView rest = file.sliced(next);
+            const QByteArray why = where + what + ", and the store reads no further";
+            if (key == AnyKey || rest.contains('[') || rest.contains('='))
+                all = why;
+            else if (key >= 0)
+                reading.keys[size_t(key)] = {std::nullopt, why};
+        };
+        const qsizetype start = pos;
+        pos = next;
+        if (line.isEmpty() || line.front() == ';')
+            continue;
+        if (line.contains('\0')) {
+            unsure(AnyKey, "holds a NUL byte");
+            continue;
+        }
+        if (line.front() == '[') {
+            const qsizetype close = line.indexOf(']');
+            const QByteArrayView after = close < 0 ? QByteArrayView() : line.sliced(close);
+            if (close < 0 || after.contains('"') || after.contains('\\') ||
+                line.first(close).contains('"') || line.first(close).contains('\\')) {
+                unsure(AnyKey, "is a header the store does not read");
+                continue;
+            }
+            const QByteArrayView raw = trimmed(line.sliced(1, close - 1));
+            const std::optional<QString> name = nameOf(raw);
+            if (!name) {
+                all = where + "names a section in a way the store does not read";
+                continue;
+            }
+            ours = *name == QLatin1String("setting");
+            root = name->compare(QLatin1String("General"), Qt::CaseInsensitive) == 0;
+            if (ours)
+                reading.insertAt = next;
+            // Qt's settings see none of [setting] once a section below it
+            // sorts before the first key they were asked for.
+            const qsizetype slash = name->indexOf(QLatin1Char('/'));
+            const QString above = name->left(slash).trimmed();
+            if (slash >= 0 && (above.isEmpty() || above == QLatin1String("setting")) &&
+                (name->left(slash) != QLatin1String("setting") ||
+                 name->sliced(slash + 1) < QLatin1String(KeyNames[0])))
+                all = "the section [" + shown(raw) + "] hides them from Qt's settings";
+            continue;
+        }
+        const qsizetype equals = line.indexOf('=');
+        const QByteArrayView keyPart = line.first(equals < 0 ? line.size() : equals);
+        if (keyPart.contains('"') || keyPart.contains('\\') || keyPart.contains(';')) {
+            unsure(AnyKey, "holds a key the store does not read");
+            continue;
+        }
+        const std::optional<QString> key = nameOf(trimmed(keyPart));
+        int k = NoKey;
+        if (equals >= 0 && !key && (ours || root)) {
+            all = where + "holds a key the store does not read";
+            continue;
+        }
+        if (equals >= 0 && ours)
+            k = keyIndex(*key);
+        if (equals >= 0 && (ours || root) && key->contains(QLatin1Char('/'))) {
+            const QStringList parts =
+                (ours ? QStringLiteral("setting/") + *key : *key).split(u'/', Qt::SkipEmptyParts);
+            if (parts.size() == 2 && parts[0] == QLatin1String("setting") &&
+                keyIndex(parts[1]) >= 0)
+                sticky[size_t(keyIndex(parts[1]))] =
+                    where + "names it in a way the store does not read";
+        }
+        // The value, up to a comment: quotes and escapes decide where it ends.
+        const QByteArrayView value = line.sliced(equals < 0 ? line.size() : equals + 1);
+        qsizetype stop = value.size();
+        bool quoted = false;
+        bool goesOn = false;
+        for (qsizetype i = 0; i < value.size(); ++i) {
+            if (value[i] == '\\')
+                goesOn = ++i == value.size();
+            else if (value[i] == '"')
+                quoted = !quoted;
+            else if (value[i] == ';' && !quoted) {
+                stop = i;
+                break;
+            }
+        }
+        if (quoted || goesOn) {
+            unsure(k, quoted ? "opens a quote that it does not close" : "goes on into the next");
+            continue;
+        }
+        if (k == NoKey)
+            continue;
+        Key& found = reading.keys[size_t(k)];
+        found = {std::nullopt, {}, start, end};
+        found.value = textOf(trimmed(value.first(stop)), found.passedOver);
+        if (!found.passedOver.isEmpty())
+            found.passedOver.prepend(where.sliced(0, where.size() - 1) + ": ");
+    }
+    for (int k = 0; k < KeyCount; ++k) {
+        QByteArray& why = all.isEmpty() ? sticky[size_t(k)] : all;
+        if (!why.isEmpty())
+            reading.keys[size_t(k)] = {std::nullopt, why};
+    }
+    return reading;
 }
 
-QByteArray edited(QByteArrayView file, const Scan& scan, const QString& section,
-                  const QStringList& keys, const std::vector<std::optional<QString>>& values)
+QByteArray line(const char* key, const QString& value)
+{
+    QByteArray text;
+    QString run;
+    bool afterNumber = false;
+    const auto flush = [&] {
+        text += run.toUtf8();
+        run.clear();
+    };
+    for (const QChar ch : value) {
+        const char16_t c = ch.unicode();
+        QByteArray escape;
+        if (c == '\\' || c == '"')
+            escape = QByteArray(1, '\\') + char(c);
+        else if (c >= 7 && c <= 13)
+            escape = QByteArray(1, '\\') + Named[c - 7];
+        else if (c == 0)
+            escape = "\\0";
+        else if (c < 0x20 || (afterNumber && isHexDigit(c)))
+            escape = "\\x" + QByteArray::number(c, 16);
+        // A hex digit after a number is escaped too, or it would join the number.
+        afterNumber = escape.startsWith("\\0") || escape.startsWith("\\x");
+        if (escape.isEmpty()) {
+            run += ch;
+            continue;
+        }
+        flush();
+        text += escape;
+    }
+    flush();
+    if (value.contains(QChar(u'\0')))
+        text = "@String(" + text + ')';
+    else if (value.startsWith(QLatin1Char('@')))
+        text.prepend('@');
+    if (text.startsWith(' ') || text.endsWith(' ') || text.contains(',') || text.contains(';') ||
+        text.contains('='))
+        text = '"' + text + '"';
+    return key + ('=' + text);
+}
+
+QByteArray edited(QByteArrayView file, const Reading& reading,
+                  const std::array<std::optional<QString>, KeyCount>& values)
 {
     struct Edit {
-        qsizetype from;
-        qsizetype to;
+        qsizetype start, end;
         QByteArray text;
     };
     std::vector<Edit> edits;
     QByteArray added;
-    bool lastLineReplaced = false;
-    for (qsizetype k = 0; k < keys.size(); ++k) {
-        const auto& value = values[static_cast<size_t>(k)];
-        if (!value)
+    for (int k = 0; k < KeyCount; ++k) {
+        const Key& key = reading.keys[size_t(k)];
+        if (!values[size_t(k)])
             continue;
-        const Line& line = scan.lines[static_cast<size_t>(k)];
-        QByteArray text = keys[k].toUtf8() + '=';
-        inivalue::append(*value, text);
-        if (line.found()) {
-            edits.push_back({line.start, line.end, text});
-            lastLineReplaced = lastLineReplaced || line.end == file.size();
-        } else {
+        const QByteArray text = line(KeyNames[size_t(k)], *values[size_t(k)]);
+        if (key.start >= 0)
+            edits.push_back({key.start, key.end, text});
+        else
             added += text + '\n';
-        }
     }
     if (!added.isEmpty()) {
-        const qsizetype size = file.size();
-        const QByteArray tail = lastLineReplaced ? QByteArray("\n") : scan.tail;
-        if (scan.insertAt >= 0 && scan.insertAt < size) {
-            // After the section's header line, which ends at a line end or a ';'.
-            added.chop(1);
-            edits.push_back({scan.insertAt, scan.insertAt, scan.afterHeader + '\n' + added});
-        } else if (scan.insertAt >= 0) {
-            edits.push_back({size, size, tail + added});
-        } else {
-            const QByteArray gap = size > 0 ? QByteArray("\n") : QByteArray();
-            edits.push_back({size, size, tail + gap + '[' + section.toUtf8() + "]\n" + added});
+        qsizetype at = reading.insertAt;
+        if (at < 0) {
+            at = file.size();
+            added.prepend("[setting]\n");
+            if (!file.isEmpty())
+                added.prepend(isLineEnd(file.back()) ? "\n" : "\n\n");
+        } else if (at > 0 && !isLineEnd(file[at - 1])) {
+            added.prepend('\n');
         }
+        edits.push_back({at, at, added});
     }
-    std::sort(edits.begin(), edits.end(),
-              [](const Edit& a, const Edit& b) { return a.from < b.from; });
+    std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) {
+        return std::pair(a.start, a.end) < std::pair(b.start, b.end);
+    });
     QByteArray out;
-    qsizetype at = 0;
+    qsizetype from = 0;
     for (const Edit& edit : edits) {
-        out += file.sliced(at, edit.from - at);
+        out += file.sliced(from, edit.start - from);
         out += edit.text;
-        at = edit.to;
+        from = edit.end;
     }
-    out += file.sliced(at);
+    out += file.sliced(from);
     return out;
 }
 
