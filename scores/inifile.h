@@ -46,7 +46,4 @@ Reading read(QByteArrayView file);
 QByteArray edited(QByteArrayView file, const Reading& reading,
                   const std::array<std::optional<QString>, KeyCount>& values);
 
-// The line Qt's settings write for key = value, without its line end.
-QByteArray line(const char* key, const QString& value);
-
 } // namespace zunpo::inifile

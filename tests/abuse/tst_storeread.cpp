@@ -11,6 +11,7 @@
 #include "rules/gamestate.h"
 #include "rules/scoretable.h"
 #include "scores/inifile.h"
+#include "scores/initext.h"
 #include "scores/storefile.h"
 #include "support/recordingsound.h"
 #include "support/scorefiles.h"
@@ -95,6 +96,7 @@ private slots:
     void readsAsQtSettings_data();
     void readsAsQtSettings();
     void readsAsQtOnRandomFiles();
+    void writesAsQtSettingsOnRandomNames();
     void sizeLimit_data();
     void sizeLimit();
     void bigFileWithLittleMemory();
@@ -509,6 +511,63 @@ void TestStoreRead::readsAsQtOnRandomFiles()
         const QString differ = readingsDiffer(file);
         QVERIFY2(differ.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(
                                        QString::fromLatin1(file.toHex()), differ)));
+    }
+}
+
+void TestStoreRead::writesAsQtSettingsOnRandomNames()
+{
+    // Names made of what Qt's settings escape, quote or drop, at random: the
+    // store writes the line Qt writes, and reads what Qt wrote as Qt reads it.
+    const QList<QString> pieces = {u"a"_qs,
+                                   u"f"_qs,
+                                   u"g"_qs,
+                                   u"0"_qs,
+                                   u"9"_qs,
+                                   u" "_qs,
+                                   u","_qs,
+                                   u";"_qs,
+                                   u"="_qs,
+                                   u"\""_qs,
+                                   u"\\"_qs,
+                                   u"@"_qs,
+                                   u"%"_qs,
+                                   u"["_qs,
+                                   u"#"_qs,
+                                   u"\t"_qs,
+                                   u"\n"_qs,
+                                   u"\r"_qs,
+                                   u"\x7f"_qs,
+                                   u"é"_qs,
+                                   u"寿"_qs,
+                                   u"🍣"_qs,
+                                   QString(QChar(u'\0')),
+                                   QString(QChar(u'\x01')),
+                                   QString(QChar(u'\x1f')),
+                                   QString(QChar(u'\ufeff')),
+                                   QString(QChar(char16_t(0xd800))),
+                                   QString(QChar(char16_t(0xdc00)))};
+    std::mt19937 random(20261231);
+    for (int round = 0; round < 1500; ++round) {
+        QString name;
+        const int count = static_cast<int>(random() % 8);
+        for (int i = 0; i < count; ++i)
+            name += pieces[random() % pieces.size()];
+        const QString file = m_files.next(QStringLiteral("random"));
+        {
+            QSettings settings(file, QSettings::IniFormat);
+            settings.setValue(QStringLiteral("setting/pname1"), name);
+        }
+        const QByteArray bytes = readBytes(file);
+        const QByteArray described = QString(name).toUtf8().toHex();
+        QCOMPARE(bytes, "[setting]\n" + initext::line("pname1", name) + '\n');
+        const inifile::Reading reading = inifile::read(bytes);
+        const inifile::Key& ours = reading.keys[0];
+        // Passed over only where Qt's settings do not read back what they wrote
+        // (a leading byte order mark is lost, and a '@' may follow it).
+        const std::optional<QString> theirs = qtReading(bytes)[0];
+        QVERIFY2(ours.passedOver.isEmpty() ? ours.value == theirs : theirs != name,
+                 described.constData());
+        QFile::remove(file);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "rules/gamestate.h"
 #include "rules/scoretable.h"
 #include "scores/inifile.h"
+#include "scores/initext.h"
 #include "scores/scorestore.h"
 
 // Qt
@@ -108,7 +109,7 @@ inline bool putTable(const QString& path, const Table& table)
     for (const char* key : zunpo::inifile::KeyNames) {
         const Entry& entry = table[QByteArray(key).right(1).toInt() - 1];
         const bool name = QByteArray(key).startsWith("pname");
-        file += zunpo::inifile::line(key, name ? entry.name : QString::number(entry.score)) + '\n';
+        file += zunpo::initext::line(key, name ? entry.name : QString::number(entry.score)) + '\n';
     }
     return writeBytes(path, file);
 }
