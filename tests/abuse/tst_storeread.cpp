@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: MIT
 // The score file read: random bytes, a file cut at every length, duplicate and
 // missing keys, typed values, lazily read sections and files beyond the size
-// limit. The game always starts, reads each key as Qt's settings read it, and
-// never decodes a value into anything but text.
+// limit. The game always starts, reads each key as Qt's settings read it or
+// passes it over and says so, and never decodes a value into anything but text.
 
 // Zunpo
 #include "app/zunpo.h"
@@ -501,7 +501,20 @@ void TestStoreRead::readsAsQtOnRandomFiles()
                                             "[setting/",
                                             "[setting\\",
                                             "a]",
-                                            "[setting!]"};
+                                            "[setting!]",
+                                            ",",
+                                            "@",
+                                            "\\x1",
+                                            "\\0",
+                                            "\\t",
+                                            "f",
+                                            "#",
+                                            "%73",
+                                            "[setting/a]",
+                                            "[setting/po]",
+                                            "[%73etting]",
+                                            "pname2=\"q\"\n",
+                                            "pname1=@String(\\0)\n"};
     std::mt19937 random(20240611);
     for (int round = 0; round < 20000; ++round) {
         QByteArray file;

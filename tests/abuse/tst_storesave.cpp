@@ -2,9 +2,10 @@
 // SPDX-License-Identifier: MIT
 // Saving the score file under faults: a place that cannot be written, a full
 // disk at every size, the program killed while it saves, a lock left behind,
-// copies of the game saving at once, headers that end in escapes, and no
-// descriptors to spare. A save either stores the result where Qt's settings
-// read it back, or stores nothing and shows what the file holds.
+// copies of the game saving at once, headers that end in escapes, sections that
+// hide the table from Qt's settings, and no descriptors to spare. A save
+// either stores the result where Qt's settings read it back, or stores nothing
+// and shows what the file holds.
 
 // Zunpo
 #include "app/zunpo.h"
