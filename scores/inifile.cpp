@@ -104,6 +104,7 @@ Reading read(QByteArrayView file)
     QByteArray all;                          // a reason that takes every key
     bool ours = false;
     bool root = true; // where keys may name ours as "setting/pname1"
+    bool headerSeen = false;
     int number = 0;
     for (qsizetype pos = file.startsWith(Bom) ? Bom.size() : 0;
          pos < file.size() && all.isEmpty();) {
@@ -120,7 +121,8 @@ Reading read(QByteArrayView file)
         const auto unsure = [&](int key, const char* what) {
             const QByteArray why = where + ' ' + what + ", and the store reads no further";
             const QByteArrayView rest = file.sliced(pos);
-            if (key == AnyKey || rest.contains('[') || rest.contains('='))
+            reading.endsOpen = !rest.contains('[') && !rest.contains('=');
+            if (key == AnyKey || !reading.endsOpen)
                 all = why;
             else if (key >= 0)
                 reading.keys[size_t(key)] = {std::nullopt, why};
@@ -133,6 +135,8 @@ Reading read(QByteArrayView file)
             unsure(AnyKey, "is a line the store does not read");
             continue;
         }
+        headerSeen = headerSeen || line.front() == '[';
+        reading.keysFirst = reading.keysFirst || !headerSeen;
         if (line.front() == '[') {
             const QByteArrayView raw = trimmed(line.sliced(1, close - 1));
             const std::optional<QString> name = nameOf(raw);
@@ -213,7 +217,11 @@ QByteArray edited(QByteArrayView file, const Reading& reading,
             added += initext::line(KeyNames[k], *values[k]) + '\n';
     }
     qsizetype at = reading.insertAt;
-    if (!added.isEmpty() && at < 0) {
+    if (!added.isEmpty() && at < 0 && reading.endsOpen) {
+        // Nothing can follow the last line: the section goes first.
+        at = file.startsWith(Bom) ? Bom.size() : 0;
+        added = "[setting]\n" + added + (reading.keysFirst ? "[General]\n" : "\n");
+    } else if (!added.isEmpty() && at < 0) {
         at = file.size();
         added.prepend(file.isEmpty()           ? "[setting]\n"
                       : isLineEnd(file.back()) ? "\n[setting]\n"

@@ -34,6 +34,10 @@ struct Reading {
     std::array<Key, KeyCount> keys;
     // Just after the line of the last [setting] header; -1 when there is none.
     qsizetype insertAt = -1;
+    // The last line goes on past the file's end (an open quote, a backslash),
+    // so that nothing can follow it; the file begins with keys of no section.
+    bool endsOpen = false;
+    bool keysFirst = false;
     bool readInFull() const;
     // One line per reason, naming the keys passed over for it.
     QByteArrayList passedOver() const;

@@ -524,6 +524,26 @@ void TestStoreRead::readsAsQtOnRandomFiles()
         const QString differ = readingsDiffer(file);
         QVERIFY2(differ.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(
                                        QString::fromLatin1(file.toHex()), differ)));
+        // Every tenth file that the store read in full takes a first place,
+        // where Qt's settings read it back, with every other key as it was.
+        if (round % 10 != 0 || !inifile::read(file).readInFull())
+            continue;
+        const QString path = m_files.next(QStringLiteral("saved"));
+        QVERIFY(writeBytes(path, file));
+        const QMap<QString, QVariant> before = everything(path);
+        const SaveResult saved =
+            ScoreStore(QFile::encodeName(path)).insert(QStringLiteral("Hana"), FirstPlace);
+        QVERIFY2(saved.written, file.toHex().constData());
+        const QList<std::optional<QString>> qt = qtReading(readBytes(path));
+        for (int rank = 1; rank <= 3; ++rank) {
+            QCOMPARE(qt[2 * (rank - 1)], std::optional(saved.table[rank - 1].name));
+            QCOMPARE(qt[2 * rank - 1], std::optional(QString::number(saved.table[rank - 1].score)));
+        }
+        const QMap<QString, QVariant> after = everything(path);
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            if (!it.key().startsWith(QStringLiteral("setting/p")))
+                QVERIFY2(after.value(it.key()) == it.value(), file.toHex().constData());
+        QFile::remove(path);
     }
 }
 

@@ -351,6 +351,11 @@ void TestStoreSave::addedLinesStandAlone_data()
         QTest::addRow("%s at the end of the file", name)
             << "[setting]\npname2=B\npscore2=5\n" + ending;
     }
+    // Nothing can follow a last line that goes on: the new section goes first.
+    QTest::newRow("an open quote at the end, no [setting]") << QByteArray("[x]\nk=\"open\nmore\n");
+    QTest::newRow("a backslash at the end, keys of no section first")
+        << QByteArray("\xef\xbb\xbfk=v\n[x]\nj=w\\");
+    QTest::newRow("an open quote in a key of no section") << QByteArray("; c\npname1=\"A");
 }
 
 // A first place saved into file: either Qt's settings read back every entry of
