@@ -3,322 +3,243 @@
 #include "scores/inifile.h"
 
 // Zunpo
-#include "scores/inivalue.h"
+#include "scores/initext.h"
 
 // system
 #include <algorithm>
-#include <array>
-#include <limits>
+#include <tuple>
+#include <vector>
 
 namespace zunpo::inifile {
 
 namespace {
-// Qt's classes of bytes in an INI file: blanks, and the bytes a line turns on.
-enum : unsigned char { Space = 1, Special = 2 };
-constexpr std::array<unsigned char, 256> Traits = [] {
-    std::array<unsigned char, 256> t{};
-    t['\t'] = Space;
-    t[' '] = Space;
-    t['\n'] = Space | Special;
-    t['\r'] = Space | Special;
-    t['"'] = Special;
-    t[';'] = Special;
-    t['='] = Special;
-    t['\\'] = Special;
-    return t;
-}();
 
-bool isSpace(char c)
-{
-    return Traits[static_cast<unsigned char>(c)] & Space;
-}
+constexpr int NoKey = -1;  // a line that sets none of the six
+constexpr int AnyKey = -2; // a line that may set any of them
+const QByteArrayView Bom = "\xef\xbb\xbf";
 
-struct RawLine {
-    qsizetype start = 0;
-    qsizetype length = 0;
-    qsizetype equals = -1;
-    bool endsOnEscapedCr = false; // a '\n' right after it would be taken into the escape
+constexpr auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+constexpr auto isLineEnd = [](char c) { return c == '\n' || c == '\r'; };
+constexpr auto isHexDigit = [](char16_t c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 };
 
-// Cuts the file into lines as Qt's settings do: a quoted stretch and a
-// backslash carry a line over its end, a ';' at the start of a line makes it a
-// comment and one later on ends it.
-class LineReader {
-public:
-    explicit LineReader(QByteArrayView data) : m_data(data.data()), m_size(data.size()) {}
-
-    bool next(RawLine& line)
-    {
-        const char* d = m_data;
-        const qsizetype n = m_size;
-        const qsizetype entry = m_pos;
-        bool inQuotes = false;
-        bool loneBackslash = false;
-        qsizetype escapeEnd = -1;
-        line.equals = -1;
-        qsizetype start = m_pos;
-        while (start < n && isSpace(d[start]))
-            ++start;
-        qsizetype i = start;
-        while (i < n) {
-            const char ch = d[i++];
-            if (!(Traits[static_cast<unsigned char>(ch)] & Special))
-                continue;
-            if (ch == '=') {
-                if (!inQuotes && line.equals == -1)
-                    line.equals = i - 1;
-            } else if (ch == '\n' || ch == '\r') {
-                if (i == start + 1) {
-                    ++start;
-                } else if (!inQuotes) {
-                    --i;
-                    break;
-                }
-            } else if (ch == '\\') {
-                if (i < n) {
-                    const char escaped = d[i++];
-                    if (i < n) {
-                        const char ch2 = d[i];
-                        if ((escaped == '\n' && ch2 == '\r') || (escaped == '\r' && ch2 == '\n'))
-                            ++i;
-                    }
-                    escapeEnd = i;
-                } else {
-                    loneBackslash = true;
-                }
-            } else if (ch == '"') {
-                inQuotes = !inQuotes;
-            } else { // ';'
-                if (i == start + 1) {
-                    while (i < n && d[i] != '\n' && d[i] != '\r')
-                        ++i;
-                    while (i < n && isSpace(d[i]))
-                        ++i;
-                    start = i;
-                } else if (!inQuotes) {
-                    --i;
-                    break;
-                }
-            }
-        }
-        line.endsOnEscapedCr = i > 0 && escapeEnd == i && d[i - 1] == '\r';
-        if (i == n && entry < n) {
-            // How the file ends, for whatever is added after it.
-            const char last = d[n - 1];
-            m_tail.clear();
-            if (loneBackslash || line.endsOnEscapedCr)
-                m_tail += ' '; // taken by the backslash, or kept from pairing with the CR
-            if (inQuotes)
-                m_tail += '"';
-            if (inQuotes || loneBackslash || escapeEnd == n || (last != '\n' && last != '\r'))
-                m_tail += '\n';
-        }
-        m_pos = i;
-        line.start = start;
-        line.length = i - start;
-        return line.length > 0;
-    }
-
-    QByteArray tail() const { return m_tail; }
-
-private:
-    const char* m_data;
-    qsizetype m_size;
-    qsizetype m_pos = 0;
-    QByteArray m_tail;
-};
-
-// A key or section name as Qt spells it out: "%XX" and "%UXXXX" escapes, a
-// backslash for a slash.
-QString unescapedKey(QByteArrayView key)
+QByteArrayView trimmed(QByteArrayView text)
 {
-    const QString decoded = QString::fromUtf8(key);
-    const qsizetype size = decoded.size();
-    QString result;
-    result.reserve(size);
-    qsizetype i = 0;
-    while (i < size) {
-        const char16_t ch = decoded.at(i).unicode();
-        if (ch == u'\\') {
-            result += u'/';
-            ++i;
-            continue;
-        }
-        if (ch != u'%' || i == size - 1) {
-            result += QChar(ch);
-            ++i;
-            continue;
-        }
-        int digits = 2;
-        qsizetype first = i + 1;
-        if (decoded.at(i + 1) == u'U') {
-            ++first;
-            digits = 4;
-        }
-        bool ok = false;
-        const ushort value = first + digits > size
-                                 ? 0
-                                 : QStringView(decoded).sliced(first, digits).toUShort(&ok, 16);
-        if (!ok) {
-            result += u'%';
-            ++i;
-            continue;
-        }
-        result += QChar(value);
-        i = first + digits;
-    }
-    return result;
+    while (!text.isEmpty() && isBlank(text.front()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && isBlank(text.back()))
+        text.chop(1);
+    return text;
 }
 
-bool plain(QByteArrayView raw)
+// A header's or a key's name, where "%XX" stands for a character below 128 and
+// "%UXXXX" for any other; nullopt for any other '%' and for control characters,
+// which the store does not try to match.
+std::optional<QString> nameOf(QByteArrayView raw)
 {
-    return std::none_of(raw.begin(), raw.end(), [](char c) {
-        return c == '%' || c == '\\' || static_cast<unsigned char>(c) >= 0x80;
-    });
+    QByteArray name;
+    while (!raw.isEmpty()) {
+        const qsizetype length = raw.front() != '%' ? 1 : raw.startsWith("%U") ? 6 : 3;
+        const QByteArrayView hex =
+            raw.first(std::min(length, raw.size())).sliced(length == 6 ? 2 : 1);
+        const uint code = length == 1 ? uchar(raw.front()) : hex.toByteArray().toUInt(nullptr, 16);
+        if (raw.size() < length || code < 0x20 || code == 0x7f || (length == 3 && code >= 0x80) ||
+            (code >= 0xd800 && code < 0xe000) || !std::all_of(hex.begin(), hex.end(), isHexDigit))
+            return std::nullopt;
+        name += length == 1 ? raw.first(1).toByteArray() : QString(QChar(char16_t(code))).toUtf8();
+        raw = raw.sliced(length);
+    }
+    return QString::fromUtf8(name);
 }
 
-// The name a header line "[name]" gives its section, as Qt names it: trimmed
-// and unescaped. Plain names are compared as bytes, since a file may hold many
-// headers. ([General] and "[%general]" are never a name the game asks about.)
-struct Header {
-    QByteArrayView raw;
-    bool isPlain;
-    bool is(const QByteArray& name) const
-    {
-        return isPlain ? raw == name : unescapedKey(raw) == QString::fromUtf8(name);
-    }
-};
-
-Header headerOf(QByteArrayView text)
+// A name as plain ASCII, every other byte as \xNN.
+QByteArray shown(QByteArrayView raw)
 {
-    const qsizetype close = text.indexOf(']');
-    const QByteArrayView raw = text.sliced(1, (close < 0 ? text.size() : close) - 1).trimmed();
-    return {raw, plain(raw)};
+    QByteArray out;
+    for (const char c : raw)
+        out += c >= 0x20 && c < 0x7f ? QByteArray(1, c) : "\\x" + QByteArray::number(uchar(c), 16);
+    return out;
+}
+
+int keyIndex(QStringView key)
+{
+    const auto at = std::find_if(KeyNames.begin(), KeyNames.end(),
+                                 [key](const char* name) { return key == QLatin1String(name); });
+    return at == KeyNames.end() ? NoKey : int(at - KeyNames.begin());
 }
 
 } // namespace
 
-Scan scan(QByteArrayView file, const QString& section, const QStringList& keys)
+bool Reading::readInFull() const
 {
-    Scan result;
-    result.lines.resize(static_cast<size_t>(keys.size()));
-    const qsizetype bom = file.startsWith("\xef\xbb\xbf") ? 3 : 0;
-    const QByteArrayView data = file.sliced(bom);
-    const QByteArray ours = section.toUtf8();
-    const QByteArray below = ours + '/';
-    std::vector<QByteArray> keyBytes;
-    qsizetype shortest = std::numeric_limits<qsizetype>::max();
-    qsizetype longest = 0;
-    for (const QString& key : keys) {
-        keyBytes.push_back(key.toUtf8());
-        shortest = qMin(shortest, key.size());
-        longest = qMax(longest, key.size());
+    return std::all_of(keys.begin(), keys.end(),
+                       [](const Key& k) { return k.passedOver.isEmpty(); });
+}
+
+QByteArrayList Reading::passedOver() const
+{
+    QByteArrayList reasons;
+    QList<QByteArrayList> names;
+    for (int k = 0; k < KeyCount; ++k) {
+        const QByteArray& why = keys[size_t(k)].passedOver;
+        if (why.isEmpty())
+            continue;
+        if (!reasons.contains(why)) {
+            reasons += why;
+            names.append(QByteArrayList());
+        }
+        names[reasons.indexOf(why)] += KeyNames[size_t(k)];
     }
-    // Qt files a section under "name/"; the least of the sections "section/..." stops
-    // Qt from reading ours for every key that sorts after it.
-    std::optional<QString> firstBelow;
-    bool inOurs = false;
-    LineReader reader(data);
-    RawLine line;
-    while (reader.next(line)) {
-        const QByteArrayView text = data.sliced(line.start, line.length);
-        if (text.front() == '[') {
-            const Header header = headerOf(text);
-            inOurs = header.is(ours);
-            if (inOurs) {
-                result.insertAt = bom + line.start + line.length;
-                result.afterHeader = line.endsOnEscapedCr ? QByteArray(" ") : QByteArray();
-            } else if (!header.isPlain || header.raw.startsWith(below)) {
-                const QString name = unescapedKey(header.raw) + u'/';
-                if (name.startsWith(QString::fromUtf8(below)) &&
-                    (!firstBelow || name < *firstBelow))
-                    firstBelow = name;
-            }
+    for (qsizetype r = 0; r < reasons.size(); ++r)
+        reasons[r] = names[r].join(", ") + (names[r].size() == 1 ? " was" : " were") +
+                     " passed over: " + reasons[r];
+    return reasons;
+}
+
+Reading read(QByteArrayView file)
+{
+    Reading reading;
+    std::array<QByteArray, KeyCount> sticky; // reasons that no later line undoes
+    QByteArray all;                          // a reason that takes every key
+    bool ours = false;
+    bool root = true; // where keys may name ours as "setting/pname1"
+    bool headerSeen = false;
+    int number = 0;
+    for (qsizetype pos = file.startsWith(Bom) ? Bom.size() : 0;
+         pos < file.size() && all.isEmpty();) {
+        const qsizetype start = pos;
+        qsizetype end = pos;
+        while (end < file.size() && !isLineEnd(file[end]))
+            ++end;
+        pos = file.sliced(end).startsWith("\r\n") ? end + 2 : std::min(end + 1, file.size());
+        const QByteArrayView line = trimmed(file.sliced(start, end - start));
+        const QByteArray where = "line " + QByteArray::number(++number);
+        // Past a line that goes on into the next, or that Qt's settings may read
+        // otherwise, the store reads no further: unless no header and no key can
+        // follow, that takes every key.
+        const auto unsure = [&](int key, const char* what) {
+            const QByteArray why = where + ' ' + what + ", and the store reads no further";
+            const QByteArrayView rest = file.sliced(pos);
+            reading.endsOpen = !rest.contains('[') && !rest.contains('=');
+            if (key == AnyKey || !reading.endsOpen)
+                all = why;
+            else if (key >= 0)
+                reading.keys[size_t(key)] = {std::nullopt, why};
+        };
+        if (line.isEmpty() || line.front() == ';')
+            continue;
+        const qsizetype close = line.indexOf(']');
+        if (line.contains('\0') ||
+            (line.front() == '[' && (close < 0 || line.contains('"') || line.contains('\\')))) {
+            unsure(AnyKey, "is a line the store does not read");
             continue;
         }
-        if (!inOurs || line.equals < 0)
-            continue;
-        const QByteArrayView key = data.sliced(line.start, line.equals - line.start).trimmed();
-        const bool isPlain = plain(key);
-        // Most keys of a big file are too short or too long to be one of ours.
-        if (isPlain && (key.size() < shortest || key.size() > longest))
-            continue;
-        const QString name = isPlain ? QString() : unescapedKey(key);
-        for (qsizetype k = 0; k < keys.size(); ++k) {
-            if (isPlain ? key != keyBytes[static_cast<size_t>(k)] : name != keys[k])
+        headerSeen = headerSeen || line.front() == '[';
+        reading.keysFirst = reading.keysFirst || !headerSeen;
+        if (line.front() == '[') {
+            const QByteArrayView raw = trimmed(line.sliced(1, close - 1));
+            const std::optional<QString> name = nameOf(raw);
+            if (!name) {
+                all = where + " names a section in a way the store does not read";
                 continue;
-            result.lines[static_cast<size_t>(k)] = {
-                bom + line.start, bom + line.start + line.length, bom + line.equals + 1};
-            break;
-        }
-    }
-    result.tail = reader.tail();
-    if (firstBelow) {
-        result.seenFrom = keys.size();
-        for (qsizetype k = 0; k < keys.size() && result.seenFrom == keys.size(); ++k)
-            if (QString::fromUtf8(below) + keys[k] < *firstBelow)
-                result.seenFrom = k;
-    }
-    return result;
-}
-
-std::optional<QString> value(QByteArrayView file, const Scan& scan, qsizetype key)
-{
-    const Line& line = scan.lines[static_cast<size_t>(key)];
-    if (key < scan.seenFrom || !line.found())
-        return std::nullopt;
-    return inivalue::read(file.sliced(line.value, line.end - line.value));
-}
-
-QByteArray edited(QByteArrayView file, const Scan& scan, const QString& section,
-                  const QStringList& keys, const std::vector<std::optional<QString>>& values)
-{
-    struct Edit {
-        qsizetype from;
-        qsizetype to;
-        QByteArray text;
-    };
-    std::vector<Edit> edits;
-    QByteArray added;
-    bool lastLineReplaced = false;
-    for (qsizetype k = 0; k < keys.size(); ++k) {
-        const auto& value = values[static_cast<size_t>(k)];
-        if (!value)
+            }
+            ours = *name == QLatin1String("setting");
+            root = name->compare(QLatin1String("General"), Qt::CaseInsensitive) == 0;
+            reading.insertAt = ours ? pos : reading.insertAt;
+            // Qt's settings see none of [setting] once a section below it sorts
+            // before the first key they are asked for.
+            const qsizetype slash = name->indexOf(QLatin1Char('/'));
+            const QString above = name->left(slash);
+            if (slash >= 0 &&
+                (above.trimmed().isEmpty() || above.trimmed() == QLatin1String("setting")) &&
+                (above != QLatin1String("setting") ||
+                 name->sliced(slash + 1) < QLatin1String(KeyNames[0])))
+                all = "the section [" + shown(raw) + "] hides them from Qt's settings";
             continue;
-        const Line& line = scan.lines[static_cast<size_t>(k)];
-        QByteArray text = keys[k].toUtf8() + '=';
-        inivalue::append(*value, text);
-        if (line.found()) {
-            edits.push_back({line.start, line.end, text});
-            lastLineReplaced = lastLineReplaced || line.end == file.size();
-        } else {
-            added += text + '\n';
+        }
+        const qsizetype equals = line.indexOf('=');
+        const QByteArrayView keyPart = line.first(equals < 0 ? line.size() : equals);
+        const std::optional<QString> key = nameOf(trimmed(keyPart));
+        if (keyPart.contains('"') || keyPart.contains('\\') || keyPart.contains(';')) {
+            unsure(AnyKey, "holds a key the store does not read");
+            continue;
+        }
+        if (equals >= 0 && (ours || root) && !key) {
+            all = where + " holds a key the store does not read";
+            continue;
+        }
+        const int k = equals >= 0 && ours ? keyIndex(*key) : NoKey;
+        const qsizetype slash = key ? key->lastIndexOf(QLatin1Char('/')) : -1;
+        if (equals >= 0 && (ours || root) && slash >= 0 && keyIndex(key->sliced(slash + 1)) >= 0)
+            sticky[size_t(keyIndex(key->sliced(slash + 1)))] =
+                where + " names it in a way the store does not read";
+        // The value, up to a comment: quotes and escapes decide where it ends.
+        const QByteArrayView value = line.sliced(equals < 0 ? line.size() : equals + 1);
+        qsizetype stop = value.size();
+        bool quoted = false;
+        bool goesOn = false;
+        for (qsizetype i = 0; i < value.size() && stop == value.size(); ++i) {
+            if (value[i] == '\\')
+                goesOn = ++i == value.size();
+            else if (value[i] == '"')
+                quoted = !quoted;
+            else if (value[i] == ';' && !quoted)
+                stop = i;
+        }
+        if (quoted || goesOn)
+            unsure(k, quoted ? "opens a quote that it does not close" : "goes on into the next");
+        else if (k != NoKey) {
+            Key& found = reading.keys[size_t(k)];
+            found = {std::nullopt, {}, start, end};
+            found.value = initext::read(trimmed(value.first(stop)), found.passedOver);
+            if (!found.passedOver.isEmpty())
+                found.passedOver.prepend(where + ": ");
         }
     }
-    if (!added.isEmpty()) {
-        const qsizetype size = file.size();
-        const QByteArray tail = lastLineReplaced ? QByteArray("\n") : scan.tail;
-        if (scan.insertAt >= 0 && scan.insertAt < size) {
-            // After the section's header line, which ends at a line end or a ';'.
-            added.chop(1);
-            edits.push_back({scan.insertAt, scan.insertAt, scan.afterHeader + '\n' + added});
-        } else if (scan.insertAt >= 0) {
-            edits.push_back({size, size, tail + added});
-        } else {
-            const QByteArray gap = size > 0 ? QByteArray("\n") : QByteArray();
-            edits.push_back({size, size, tail + gap + '[' + section.toUtf8() + "]\n" + added});
-        }
+    for (size_t k = 0; k < KeyCount; ++k)
+        if (!(all.isEmpty() ? sticky[k] : all).isEmpty())
+            reading.keys[k] = {std::nullopt, all.isEmpty() ? sticky[k] : all};
+    return reading;
+}
+
+QByteArray edited(QByteArrayView file, const Reading& reading,
+                  const std::array<std::optional<QString>, KeyCount>& values)
+{
+    // Each change as where it starts and ends in the file and what goes there.
+    std::vector<std::tuple<qsizetype, qsizetype, QByteArray>> edits;
+    QByteArray added;
+    for (size_t k = 0; k < KeyCount; ++k) {
+        const Key& key = reading.keys[k];
+        if (values[k] && key.start >= 0)
+            edits.emplace_back(key.start, key.end, initext::line(KeyNames[k], *values[k]));
+        else if (values[k])
+            added += initext::line(KeyNames[k], *values[k]) + '\n';
     }
-    std::sort(edits.begin(), edits.end(),
-              [](const Edit& a, const Edit& b) { return a.from < b.from; });
+    qsizetype at = reading.insertAt;
+    if (!added.isEmpty() && at < 0 && reading.endsOpen) {
+        // Nothing can follow the last line: the section goes first.
+        at = file.startsWith(Bom) ? Bom.size() : 0;
+        added = "[setting]\n" + added + (reading.keysFirst ? "[General]\n" : "\n");
+    } else if (!added.isEmpty() && at < 0) {
+        at = file.size();
+        added.prepend(file.isEmpty()           ? "[setting]\n"
+                      : isLineEnd(file.back()) ? "\n[setting]\n"
+                                               : "\n\n[setting]\n");
+    } else if (!added.isEmpty() && at > 0 && !isLineEnd(file[at - 1])) {
+        added.prepend('\n');
+    }
+    if (!added.isEmpty())
+        edits.emplace_back(at, at, added);
+    std::sort(edits.begin(), edits.end());
     QByteArray out;
-    qsizetype at = 0;
-    for (const Edit& edit : edits) {
-        out += file.sliced(at, edit.from - at);
-        out += edit.text;
-        at = edit.to;
+    qsizetype from = 0;
+    for (const auto& [start, end, text] : edits) {
+        out += file.sliced(from, start - from);
+        out += text;
+        from = end;
     }
-    out += file.sliced(at);
+    out += file.sliced(from);
     return out;
 }
 

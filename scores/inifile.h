@@ -4,60 +4,50 @@
 
 // Qt
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QByteArrayView>
 #include <QString>
-#include <QStringList>
 
 // system
+#include <array>
 #include <optional>
-#include <vector>
 
-// Reading and rewriting a few keys of one section of an INI file exactly as Qt's
-// settings read and write them, without ever reading the rest of the file into
-// values: other sections and lines stay as they are, byte for byte, and no value
-// is ever turned into anything but text.
+// The game's six keys in an INI file that Qt's settings read and write too.
+// Each key is either read exactly as Qt's settings read it, or passed over with
+// the reason; nothing else in the file is ever turned into values, and a save
+// changes only the lines of the keys it writes.
 namespace zunpo::inifile {
 
-// Where a line lies in the file's bytes.
-struct Line {
-    qsizetype start = -1; // -1: no such line
+// Section "setting"; the keys in the order Qt's settings sort them.
+constexpr int KeyCount = 6;
+inline constexpr std::array<const char*, KeyCount> KeyNames = {"pname1",  "pname2",  "pname3",
+                                                               "pscore1", "pscore2", "pscore3"};
+
+struct Key {
+    std::optional<QString> value; // nullopt: not in the file, or passed over
+    QByteArray passedOver;        // why it is not read; empty when it is
+    qsizetype start = -1;         // its line in the file, without the line end
     qsizetype end = -1;
-    qsizetype value = -1; // just after its '='
-    bool found() const { return start >= 0; }
 };
 
-struct Scan {
-    // For each key asked for, the line under a header of the section that sets
-    // it (the last one wins, as with Qt).
-    std::vector<Line> lines;
-    // Qt reads the section only when it is first asked for a key and no section
-    // "section/..." sorts between the two; the keys asked for before that read
-    // as missing. Qt is asked for the keys in the order given.
-    qsizetype seenFrom = 0;
-    // Where a key the section lacks can go: the end of the header line of the
-    // section's last appearance; -1 when the file has no such section.
+struct Reading {
+    std::array<Key, KeyCount> keys;
+    // Just after the line of the last [setting] header; -1 when there is none.
     qsizetype insertAt = -1;
-    // What has to come first in a line added at insertAt so that it starts a
-    // line of its own (a blank after a header that ends on an escaped CR).
-    QByteArray afterHeader;
-    // What has to follow the file's last byte before anything added after it
-    // starts a line of its own (an open quote, a backslash, a missing newline).
-    QByteArray tail;
+    // The last line goes on past the file's end (an open quote, a backslash),
+    // so that nothing can follow it; the file begins with keys of no section.
+    bool endsOpen = false;
+    bool keysFirst = false;
+    bool readInFull() const;
+    // One line per reason, naming the keys passed over for it.
+    QByteArrayList passedOver() const;
 };
 
-// Finds the keys of section in the file, one byte at a time as Qt's settings
-// read it.
-Scan scan(QByteArrayView file, const QString& section, const QStringList& keys);
+Reading read(QByteArrayView file);
 
-// The key's value as text, as Qt's settings read a string: nullopt when Qt does
-// not see it, or sees one of Qt's typed values (@Variant(...), @DateTime(...),
-// @Rect(...) and the like), which are never decoded.
-// A bare list "a, b" reads as its items joined by ", ".
-std::optional<QString> value(QByteArrayView file, const Scan& scan, qsizetype key);
-
-// The file with keys[i] set to values[i] wherever values[i] is given, as Qt's
-// settings write a string; everything else stays byte for byte.
-QByteArray edited(QByteArrayView file, const Scan& scan, const QString& section,
-                  const QStringList& keys, const std::vector<std::optional<QString>>& values);
+// The file with keys[i] set to values[i] wherever values[i] is given, each in
+// the line Qt's settings write for that string; every other byte stays.
+QByteArray edited(QByteArrayView file, const Reading& reading,
+                  const std::array<std::optional<QString>, KeyCount>& values);
 
 } // namespace zunpo::inifile

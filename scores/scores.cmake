@@ -4,7 +4,7 @@
 add_library(zunpo_scores STATIC
     scores/scorestore.h scores/scorestore.cpp
     scores/inifile.h scores/inifile.cpp
-    scores/inivalue.h scores/inivalue.cpp
+    scores/initext.h scores/initext.cpp
     scores/storefile.h scores/storefile.cpp
     scores/storelock.h scores/storelock.cpp
     scores/highform.h scores/highform.cpp

@@ -20,34 +20,29 @@ using namespace std::chrono_literals;
 // How long a save waits for another copy of the game to finish its own.
 constexpr auto LockPatience = 1500ms;
 
-const QString Section = QStringLiteral("setting");
-// In the order Qt's settings were asked for them, which decides what Qt sees.
-const QStringList Keys = {QStringLiteral("pname1"), QStringLiteral("pscore1"),
-                          QStringLiteral("pname2"), QStringLiteral("pscore2"),
-                          QStringLiteral("pname3"), QStringLiteral("pscore3")};
-
 std::function<void()>& beforeWrite()
 {
     static std::function<void()> hook;
     return hook;
 }
 
-qsizetype nameKey(int rank)
+// Where rank's name and score are among the file's keys.
+size_t nameKey(int rank)
 {
-    return 2 * (rank - 1);
+    return size_t(rank - 1);
 }
-qsizetype scoreKey(int rank)
+size_t scoreKey(int rank)
 {
-    return 2 * (rank - 1) + 1;
+    return size_t(rank + 2);
 }
 
-ScoreTable tableIn(QByteArrayView file, const inifile::Scan& scan)
+ScoreTable tableIn(const inifile::Reading& reading)
 {
     ScoreTable table = freshTable();
     for (int rank = 1; rank <= 3; ++rank) {
-        if (auto name = inifile::value(file, scan, nameKey(rank)))
+        if (const auto& name = reading.keys[nameKey(rank)].value)
             table[rank - 1].name = *name;
-        if (auto score = inifile::value(file, scan, scoreKey(rank)))
+        if (const auto& score = reading.keys[scoreKey(rank)].value)
             table[rank - 1].score = parseScore(*score);
     }
     return table;
@@ -138,30 +133,22 @@ ScoreTable ScoreStore::read() const
         say("was passed over: it " + why);
         return freshTable();
     }
-    return tableIn(*bytes, inifile::scan(*bytes, Section, Keys));
+    const inifile::Reading reading = inifile::read(*bytes);
+    for (const QByteArray& line : reading.passedOver())
+        say(line);
+    return tableIn(reading);
 }
 
 SaveResult ScoreStore::insert(const QString& name, qint16 count)
 {
-    return save(name, count, nullptr);
-}
-
-bool ScoreStore::write(const ScoreTable& table)
-{
-    return save({}, 0, &table).written;
-}
-
-SaveResult ScoreStore::save(const QString& name, qint16 count, const ScoreTable* whole)
-{
-    if (std::optional<SaveResult> saved = saveLocked(name, count, whole))
+    if (std::optional<SaveResult> saved = saveLocked(name, count))
         return *saved;
     // Refused before the file was read: the table is read again once the
     // lock's descriptor is closed, so that it can be read at all.
     return {false, read()};
 }
 
-std::optional<SaveResult> ScoreStore::saveLocked(const QString& name, qint16 count,
-                                                 const ScoreTable* whole)
+std::optional<SaveResult> ScoreStore::saveLocked(const QString& name, qint16 count)
 {
     // A file where the folder should be stops the save here.
     const int at = folder(true);
@@ -191,33 +178,32 @@ std::optional<SaveResult> ScoreStore::saveLocked(const QString& name, qint16 cou
             say("was not saved: it " + why);
         return std::nullopt;
     }
-    const inifile::Scan scan = inifile::scan(*bytes, Section, Keys);
-    const ScoreTable onDisk = tableIn(*bytes, scan);
+    const inifile::Reading reading = inifile::read(*bytes);
+    const ScoreTable onDisk = tableIn(reading);
+    // A value the store passed over could be one that Qt's settings read.
+    if (!reading.readInFull()) {
+        say("was not saved: " + reading.passedOver().constFirst());
+        return SaveResult{false, onDisk};
+    }
 
     // The ranks from the new entry down are written, as they always were.
-    ScoreTable table;
-    int firstRank = 1;
-    if (whole) {
-        table = *whole;
-    } else {
-        const Placement placement = placeResult(onDisk, name, count);
-        if (placement.rank == 0)
-            return SaveResult{false, onDisk};
-        table = placement.table;
-        firstRank = placement.rank;
+    const Placement placement = placeResult(onDisk, name, count);
+    if (placement.rank == 0)
+        return SaveResult{false, onDisk};
+    const ScoreTable& table = placement.table;
+    std::array<std::optional<QString>, inifile::KeyCount> values;
+    for (int rank = placement.rank; rank <= 3; ++rank) {
+        values[nameKey(rank)] = table[rank - 1].name;
+        values[scoreKey(rank)] = QString::number(table[rank - 1].score);
     }
-    std::vector<std::optional<QString>> values(static_cast<size_t>(Keys.size()));
-    for (int rank = firstRank; rank <= 3; ++rank) {
-        values[static_cast<size_t>(nameKey(rank))] = table[rank - 1].name;
-        values[static_cast<size_t>(scoreKey(rank))] = QString::number(table[rank - 1].score);
-    }
-    const QByteArray after = inifile::edited(*bytes, scan, Section, Keys, values);
+    const QByteArray after = inifile::edited(*bytes, reading, values);
     // A file the next start would not read, or would read otherwise, is not written.
     if (after.size() > storefile::MaxSize) {
         say("was not saved: it would grow beyond 1 MiB");
         return SaveResult{false, onDisk};
     }
-    if (tableIn(after, inifile::scan(after, Section, Keys)) != table) {
+    const inifile::Reading back = inifile::read(after);
+    if (!back.readInFull() || tableIn(back) != table) {
         say("was not saved: Qt's settings would not read the new table back from it");
         return SaveResult{false, onDisk};
     }

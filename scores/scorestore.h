@@ -56,16 +56,11 @@ public:
     // The rest of the file stays as it was, byte for byte.
     SaveResult insert(const QString& name, qint16 count);
 
-    // Puts a whole table on disk under the lock (tests and tools).
-    bool write(const ScoreTable& table);
-
     // Tests: called in each save between reading the file and writing it.
     static void setBeforeWrite(std::function<void()> hook);
 
 private:
-    SaveResult save(const QString& name, qint16 count, const ScoreTable* whole);
-    std::optional<SaveResult> saveLocked(const QString& name, qint16 count,
-                                         const ScoreTable* whole);
+    std::optional<SaveResult> saveLocked(const QString& name, qint16 count);
     int folder(bool make) const;
     void say(const QByteArray& what) const;
 

@@ -19,13 +19,6 @@
 using namespace zunpo;
 using namespace scorefiles;
 
-namespace {
-void putTable(ScoreStore& store, const Table& table)
-{
-    QVERIFY(store.write(storeTable(table)));
-}
-} // namespace
-
 class TestScores : public QObject {
     Q_OBJECT
 private slots:
@@ -36,7 +29,7 @@ private slots:
     void storedScores();
     void namesRoundTrip_data();
     void namesRoundTrip();
-    void handEditedListReadsAsText();
+    void handEditedListIsPassedOver();
     void refusedWriteKeepsTheOldTable();
 
 private:
@@ -78,9 +71,9 @@ void TestScores::placing()
     QFETCH(Table, stored);
     QFETCH(int, score);
     QFETCH(Table, after);
-    ScoreStore store(QFile::encodeName(m_file));
     if (!stored.isEmpty())
-        putTable(store, stored);
+        QVERIFY(putTable(m_file, stored));
+    ScoreStore store(QFile::encodeName(m_file));
 
     const SaveResult saved = store.insert(QStringLiteral("new"), static_cast<qint16>(score));
     const Table before = stored.isEmpty() ? tableOf(freshTable()) : stored;
@@ -151,33 +144,38 @@ void TestScores::namesRoundTrip()
 {
     QFETCH(QString, name);
     ScoreStore store(QFile::encodeName(m_file));
-    ScoreTable table = freshTable();
-    table[1].name = name;
-    QVERIFY(store.write(table));
+    QVERIFY(store.insert(name, 5).written);
     GameState state;
     RecordingSound sound;
     ProgramEnd end;
     HighScores high(state, store, sound, end);
     high.intoform();
-    QCOMPARE(state.hname[2], name);
-    QLabel* label = high.highform().pname(2);
+    QCOMPARE(state.hname[1], name);
+    QLabel* label = high.highform().pname(1);
     QCOMPARE(label->text(), name);
     QCOMPARE(label->textFormat(), Qt::PlainText);
 }
 
-void TestScores::handEditedListReadsAsText()
+void TestScores::handEditedListIsPassedOver()
 {
-    // Typed by hand without quotes, commas would otherwise split the name.
-    QVERIFY(writeBytes(m_file, "[setting]\npname1=Ken, the great\n"));
+    // Typed by hand without quotes, the commas make it a list for Qt's settings:
+    // the store reads no part of it as the name, and says so once.
+    QVERIFY(writeBytes(m_file, "[setting]\npname1=Ken, the great\npscore1=9\n"));
+    ScoreStore store(QFile::encodeName(m_file));
     GameState state;
-    intoState(ScoreStore(QFile::encodeName(m_file)).read(), state);
-    QCOMPARE(state.hname[1], QStringLiteral("Ken, the great"));
+    const QByteArray said = stderrOf([&] {
+        intoState(store.read(), state);
+        store.read();
+    });
+    QCOMPARE(tableOf(state), (Table{{"NOTHING", 9}, {"NOTHING", 0}, {"NOTHING", 0}}));
+    QCOMPARE(said, "zunpo: " + QFile::encodeName(m_file) +
+                       " pname1 was passed over: line 2: Qt's settings read it as a list\n");
 }
 
 void TestScores::refusedWriteKeepsTheOldTable()
 {
+    QVERIFY(putTable(m_file, {{"A", 10}, {"B", 5}, {"C", 3}}));
     ScoreStore store(QFile::encodeName(m_file));
-    putTable(store, {{"A", 10}, {"B", 5}, {"C", 3}});
     const QByteArray before = readBytes(m_file);
     {
         FileSizeLimit full(1); // a full disk

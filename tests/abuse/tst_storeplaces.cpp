@@ -239,7 +239,7 @@ void TestStorePlaces::linksAsTheLinkRuleHasThem()
     QFETCH(bool, followed);
     const QString folder = QFileInfo(m_file).absolutePath();
     const QString real = folder + QStringLiteral("/real.conf");
-    QVERIFY(ScoreStore(QFile::encodeName(real)).write(storeTable(PlainOld)));
+    QVERIFY(putTable(real, PlainOld));
     for (const QString& pair : links) {
         const QStringList both = pair.split(u' ');
         QCOMPARE(::symlink(QFile::encodeName(both[1]).constData(),
@@ -279,7 +279,7 @@ void TestStorePlaces::lockThatCannotBeTaken_data()
 void TestStorePlaces::lockThatCannotBeTaken()
 {
     QFETCH(QString, kind);
-    QVERIFY(ScoreStore(QFile::encodeName(m_file)).write(storeTable(PlainOld)));
+    QVERIFY(putTable(m_file, PlainOld));
     const QByteArray stored = readBytes(m_file);
     const QString lock = m_file + QStringLiteral(".lock");
     if (kind == QLatin1String("dangling"))
@@ -326,7 +326,7 @@ void TestStorePlaces::lockOfAnotherCopy()
     QFETCH(QByteArray, content);
     QFETCH(bool, old);
     QFETCH(bool, saved);
-    QVERIFY(ScoreStore(QFile::encodeName(m_file)).write(storeTable(PlainOld)));
+    QVERIFY(putTable(m_file, PlainOld));
     const QString lock = m_file + QStringLiteral(".lock");
     QProcess other;
     // A copy saving through Qt's settings holds its lock this way.
@@ -373,7 +373,7 @@ void TestStorePlaces::foreignLockInAFolderThePlayerCannotClean()
     // A shared folder that nobody may add to but not clean up: the player's own
     // file in it, and an empty, old lock of root's beside it.
     const QString folder = QFileInfo(m_file).absolutePath();
-    QVERIFY(ScoreStore(QFile::encodeName(m_file)).write(storeTable(PlainOld)));
+    QVERIFY(putTable(m_file, PlainOld));
     QCOMPARE(::chown(QFile::encodeName(m_file).constData(), nobody()->pw_uid, nobody()->pw_gid), 0);
     QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
     const QString lock = m_file + QStringLiteral(".lock");
@@ -404,7 +404,7 @@ void TestStorePlaces::rootsLockInThePlayersFolder()
     // The player's folder and file, and a lock that a killed root run left there,
     // which the player cannot even open.
     const QString folder = QFileInfo(m_file).absolutePath();
-    QVERIFY(ScoreStore(QFile::encodeName(m_file)).write(storeTable(PlainOld)));
+    QVERIFY(putTable(m_file, PlainOld));
     QCOMPARE(::chown(QFile::encodeName(m_file).constData(), player->pw_uid, player->pw_gid), 0);
     QCOMPARE(::chown(QFile::encodeName(folder).constData(), player->pw_uid, player->pw_gid), 0);
     const QString lock = m_file + QStringLiteral(".lock");
@@ -475,7 +475,7 @@ void TestStorePlaces::fileSizeLimit()
     // Names long enough that the file is larger than the lock beside it, so
     // that the limit can stop the file's write and not only the lock's.
     const Table longNames = {{QString(300, QLatin1Char('a')), 30}, PlainOld[1], PlainOld[2]};
-    QVERIFY(ScoreStore(QFile::encodeName(m_file)).write(storeTable(longNames)));
+    QVERIFY(putTable(m_file, longNames));
     const QByteArray stored = readBytes(m_file);
     if (limit == 0) {
         const QString scratch = m_file + QStringLiteral(".scratch");
@@ -564,7 +564,8 @@ void TestStorePlaces::savedUnderAFolderThatIsNoText()
     qputenv("XDG_CONFIG_HOME", config);
     const QByteArray path = ScoreStore::userFilePath();
     qputenv("XDG_CONFIG_HOME", savedXdg);
-    QVERIFY(ScoreStore(path).write(storeTable(PlainOld)));
+    ScoreStore store(path);
+    QVERIFY(insertAll(store, PlainOld));
     struct stat info {};
     QCOMPARE(::stat((config + "/zunpo/zunpo.conf").constData(), &info), 0);
     QVERIFY(S_ISREG(info.st_mode));
@@ -597,7 +598,7 @@ void TestStorePlaces::rootKeepsThePlayersFile()
     // A folder of root's that the player may write in, with the player's file in it.
     const QString folder = QFileInfo(m_file).absolutePath();
     const QString real = linked ? folder + QStringLiteral("/real.conf") : m_file;
-    QVERIFY(ScoreStore(QFile::encodeName(real)).write(storeTable(PlainOld)));
+    QVERIFY(putTable(real, PlainOld));
     const auto give = [&](const QString& path) {
         return ::lchown(QFile::encodeName(path).constData(), player->pw_uid, player->pw_gid) == 0;
     };
@@ -650,7 +651,7 @@ void TestStorePlaces::rootLeavesThePlayersFolderAlone()
     const QString file =
         has == QLatin1String("no folder") ? folder + QStringLiteral("/zunpo/zunpo.conf") : m_file;
     if (has == QLatin1String("table")) {
-        QVERIFY(ScoreStore(QFile::encodeName(m_file)).write(storeTable(PlainOld)));
+        QVERIFY(putTable(m_file, PlainOld));
         QCOMPARE(::chown(QFile::encodeName(m_file).constData(), player->pw_uid, player->pw_gid), 0);
     }
     QCOMPARE(::chown(QFile::encodeName(folder).constData(), player->pw_uid, player->pw_gid), 0);
@@ -689,7 +690,7 @@ void TestStorePlaces::folderExchangedForALink()
     QVERIFY(QDir().mkpath(store));
     QVERIFY(QDir().mkpath(victim));
     const QString file = store + QStringLiteral("/zunpo.conf");
-    QVERIFY(ScoreStore(QFile::encodeName(file)).write(storeTable(PlainOld)));
+    QVERIFY(putTable(file, PlainOld));
     const QByteArray secret = "root's own\n";
     QVERIFY(writeBytes(victim + QStringLiteral("/zunpo.conf"), secret));
     QCOMPARE(::chmod(QFile::encodeName(victim + QStringLiteral("/zunpo.conf")).constData(), 0600),

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: MIT
 // The score file read: random bytes, a file cut at every length, duplicate and
 // missing keys, typed values, lazily read sections and files beyond the size
-// limit. The game always starts, reads each key as Qt's settings read it, and
-// never decodes a value into anything but text.
+// limit. The game always starts, reads each key as Qt's settings read it or
+// passes it over and says so, and never decodes a value into anything but text.
 
 // Zunpo
 #include "app/zunpo.h"
@@ -11,6 +11,7 @@
 #include "rules/gamestate.h"
 #include "rules/scoretable.h"
 #include "scores/inifile.h"
+#include "scores/initext.h"
 #include "scores/storefile.h"
 #include "support/recordingsound.h"
 #include "support/scorefiles.h"
@@ -34,27 +35,37 @@ using namespace scorefiles;
 
 namespace {
 
-const QString ScanSection = QStringLiteral("setting");
-const QStringList ScanKeys = {QStringLiteral("pname1"), QStringLiteral("pscore1"),
-                              QStringLiteral("pname2"), QStringLiteral("pscore2"),
-                              QStringLiteral("pname3"), QStringLiteral("pscore3")};
-
 // Where the store's reading of the six keys differs from Qt's, empty when it
-// does not: a value Qt decodes into something else the store takes for missing.
+// does not. A key the store passes over agrees only when the store says so on
+// standard error: in one line that names it and says why, once however often
+// the file is read.
 QString readingsDiffer(const QByteArray& file)
 {
-    const inifile::Scan scan = inifile::scan(file, ScanSection, ScanKeys);
-    const QList<std::optional<QString>> qt = qtReading(file);
+    const inifile::Reading reading = inifile::read(file);
+    const QList<std::optional<QString>> qt = qtReading(file); // pname1, pscore1, pname2 ...
     QStringList differ;
-    for (qsizetype k = 0; k < ScanKeys.size(); ++k) {
-        const std::optional<QString> ours = inifile::value(file, scan, k);
+    for (int k = 0; k < inifile::KeyCount; ++k) {
+        const QByteArray key = inifile::KeyNames[size_t(k)];
         const std::optional<QString> theirs =
-            qt[k] == QStringLiteral("@typed") ? std::nullopt : qt[k];
-        if (ours != theirs)
+            qt[2 * (key.right(1).toInt() - 1) + (key.startsWith("pscore") ? 1 : 0)];
+        const inifile::Key& ours = reading.keys[size_t(k)];
+        if (ours.passedOver.isEmpty() && ours.value != theirs)
             differ << QStringLiteral("%1: ours %2, Qt's %3")
-                          .arg(ScanKeys[k], ours ? *ours : QStringLiteral("(none)"),
-                               qt[k] ? *qt[k] : QStringLiteral("(none)"));
+                          .arg(QLatin1String(key), ours.value.value_or(QStringLiteral("(none)")),
+                               theirs.value_or(QStringLiteral("(none)")));
     }
+    const FreshCopy copy(file);
+    const QByteArray said = stderrOf([&] {
+        ScoreStore store(QFile::encodeName(copy.path));
+        store.read();
+        store.read();
+    });
+    QByteArray expected;
+    for (const QByteArray& line : reading.passedOver())
+        expected += "zunpo: " + QFile::encodeName(copy.path) + ' ' + line + '\n';
+    if (said != expected)
+        differ << QStringLiteral("said %1, not %2")
+                      .arg(QString::fromUtf8(said), QString::fromUtf8(expected));
     return differ.join(QStringLiteral("; "));
 }
 
@@ -68,26 +79,6 @@ QByteArray sized(const QByteArray& head, const QByteArray& filler, const QByteAr
         file += filler;
     file += QByteArray(size - file.size() - tail.size(), '\n');
     return file + tail;
-}
-
-// What the store says on standard error while body runs.
-QByteArray stderrOf(const std::function<void()>& body)
-{
-    std::fflush(stderr);
-    const QString capture = QDir::temp().filePath(
-        QStringLiteral("zunpo-stderr-%1").arg(QCoreApplication::applicationPid()));
-    const int saved = ::dup(2);
-    const int fd = ::open(QFile::encodeName(capture).constData(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    ::dup2(fd, 2);
-    ::close(fd);
-    body();
-    std::fflush(stderr);
-    ::dup2(saved, 2);
-    ::close(saved);
-    const QByteArray said = readBytes(capture);
-    QFile::remove(capture);
-    return said;
 }
 
 } // namespace
@@ -105,6 +96,7 @@ private slots:
     void readsAsQtSettings_data();
     void readsAsQtSettings();
     void readsAsQtOnRandomFiles();
+    void writesAsQtSettingsOnRandomNames();
     void sizeLimit_data();
     void sizeLimit();
     void bigFileWithLittleMemory();
@@ -171,8 +163,20 @@ void TestStoreRead::gameStartsOnAnyFile()
     }
     QCOMPARE(readBytes(file), content); // reading changed nothing
 
-    // A new first place is stored, and everything else in the file stays as it read.
-    QVERIFY(game.store().insert(QStringLiteral("Hana"), FirstPlace).written);
+    // A new first place is stored, and everything else in the file stays as it
+    // read; a file in which the store passed over a value of its own, and said
+    // so, may refuse it in one line.
+    SaveResult saved;
+    const QByteArray said =
+        stderrOf([&] { saved = game.store().insert(QStringLiteral("Hana"), FirstPlace); });
+    if (!saved.written) {
+        QVERIFY2(said.startsWith("zunpo: ") && said.count('\n') == 1 &&
+                     said.contains("was not saved: ") && said.contains("passed over: "),
+                 said.constData());
+        QCOMPARE(readBytes(file), content);
+        QCOMPARE(tableOf(saved.table), shown);
+        return;
+    }
     const Table expected = {{QStringLiteral("Hana"), FirstPlace}, shown[0], shown[1]};
     QCOMPARE(readFresh(file), expected);
     game.highScores().intoform();
@@ -190,7 +194,7 @@ void TestStoreRead::gameStartsOnAnyFile()
 void TestStoreRead::fileCutAtEveryLength()
 {
     const QString first = m_files.next();
-    QVERIFY(ScoreStore(QFile::encodeName(first)).write(storeTable(Old)));
+    QVERIFY(putTable(first, Old));
     const QByteArray whole = readBytes(first);
     QVERIFY(whole.size() > 50);
     for (qsizetype length = 0; length <= whole.size(); ++length) {
@@ -198,7 +202,12 @@ void TestStoreRead::fileCutAtEveryLength()
         const QByteArray cut = whole.left(length);
         QVERIFY(writeBytes(file, cut));
         GameState state;
-        intoState(ScoreStore(QFile::encodeName(file)).read(), state);
+        ScoreStore store(QFile::encodeName(file));
+        SaveResult saved;
+        const QByteArray said = stderrOf([&] {
+            intoState(store.read(), state);
+            saved = store.insert(QStringLiteral("New"), FirstPlace);
+        });
         // Every entry whose two lines are whole reads exactly as stored.
         for (int rank = 1; rank <= 3; ++rank) {
             const auto complete = [&](const char* key) {
@@ -211,9 +220,15 @@ void TestStoreRead::fileCutAtEveryLength()
             if (complete("pscore"))
                 QCOMPARE(int(state.hscore[rank]), Old[rank - 1].score);
         }
-        // A result stored into the cut file leaves a whole table.
-        ScoreStore store(QFile::encodeName(file));
-        QVERIFY(store.insert(QStringLiteral("New"), FirstPlace).written);
+        // A result stored into the cut file leaves a whole table; only a file
+        // cut inside a value, which the store passed over and said so, is not saved.
+        if (said.contains("passed over")) {
+            QVERIFY2(!saved.written && said.count("was not saved") == 1, said.constData());
+            QCOMPARE(readBytes(file), cut);
+            QFile::remove(file);
+            continue;
+        }
+        QVERIFY2(saved.written && said.isEmpty(), said.constData());
         const Table expected = {{QStringLiteral("New"), FirstPlace},
                                 {state.hname[1], state.hscore[1]},
                                 {state.hname[2], state.hscore[2]}};
@@ -232,32 +247,36 @@ void TestStoreRead::typedValuesAreNeverDecoded_data()
     const QByteArray table = "pname1=Aiko\npscore1=30\n";
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<Table>("reads");
+    QTest::addColumn<bool>("saves"); // false: a value of ours was passed over
     const Table aiko = {{QStringLiteral("Aiko"), 30},
                         {QStringLiteral("NOTHING"), 0},
                         {QStringLiteral("NOTHING"), 0}};
-    QTest::newRow("in the game's section") << "[setting]\n" + table + "note=" + bomb + "\n" << aiko;
+    QTest::newRow("in the game's section") << "[setting]\n" + table + "note=" + bomb + "\n"
+                                           << aiko << true;
     QTest::newRow("in another section")
-        << "[other]\nnote=" + bomb + "\n\n[setting]\n" + table << aiko;
-    QTest::newRow("as a name") << "[setting]\n" + table + "pname2=" + bomb + "\n" << aiko;
+        << "[other]\nnote=" + bomb + "\n\n[setting]\n" + table << aiko << true;
+    QTest::newRow("as a name") << "[setting]\n" + table + "pname2=" + bomb + "\n" << aiko << false;
     QTest::newRow("a stored string as a name")
         << QByteArray("[setting]\npname1=@Variant(\\0\\0\\0\\n\\0\\0\\0\\x4\\0X\\0Y)\npscore1=30\n")
-        << Table{{QStringLiteral("NOTHING"), 30}, aiko[1], aiko[2]};
+        << Table{{QStringLiteral("NOTHING"), 30}, aiko[1], aiko[2]} << false;
     QTest::newRow("other typed values")
         << QByteArray("[setting]\npname1=@Rect(1 2 3 4)\npscore1=@Size(1 2)\n"
                       "pname2=@DateTime(\\0\\0)\npscore2=@Invalid()\npname3=@Point(1 2)\n")
-        << Table{{QStringLiteral("NOTHING"), 0}, aiko[1], aiko[2]};
+        << Table{{QStringLiteral("NOTHING"), 0}, aiko[1], aiko[2]} << false;
     QTest::newRow("Qt's string forms")
-        << QByteArray("[setting]\npname1=@String(a\\0b)\npscore1=@ByteArray(12)\n"
+        << QByteArray("[setting]\npname1=@String(a\\0\\x62)\npscore1=@ByteArray(12)\n"
                       "pname2=@@Variant(x)\npname3=\"@String(x)\", @@y\n")
-        << Table{{QString::fromUtf16(u"a\0b", 3), 12},
+        << Table{{QString::fromUtf16(u"a\0b", 3), 0},
                  {QStringLiteral("@Variant(x)"), 0},
-                 {QStringLiteral("x, @y"), 0}};
+                 {QStringLiteral("NOTHING"), 0}}
+        << false;
 }
 
 void TestStoreRead::typedValuesAreNeverDecoded()
 {
     QFETCH(QByteArray, content);
     QFETCH(Table, reads);
+    QFETCH(bool, saves);
     const QString file = m_files.next();
     QVERIFY(writeBytes(file, content));
     // Start-up and a save, each in a child: with Qt's decoding one of them died.
@@ -266,6 +285,8 @@ void TestStoreRead::typedValuesAreNeverDecoded()
         if (tableOf(store.read()) != reads)
             return 1;
         const SaveResult saved = store.insert(QStringLiteral("Hana"), FirstPlace);
+        if (!saves)
+            return saved.written ? 3 : 0;
         return saved.written && saved.table[0].name == QStringLiteral("Hana") ? 0 : 2;
     });
     QVERIFY2(end.ok(), describe(end).constData());
@@ -310,7 +331,7 @@ void TestStoreRead::readsAndWritesAsQtSettings()
     QCOMPARE(tableOf(ScoreStore(QFile::encodeName(byQt)).read()), table);
     // Written by the store, read by Qt's settings: and byte for byte as Qt wrote it.
     const QString file = m_files.next();
-    QVERIFY(ScoreStore(QFile::encodeName(file)).write(storeTable(table)));
+    QVERIFY(ScoreStore(QFile::encodeName(file)).insert(name, 7).written);
     const QMap<QString, QVariant> all = everything(file);
     QCOMPARE(all.value(QStringLiteral("setting/pname1")).toString(), name);
     QCOMPARE(all.value(QStringLiteral("setting/pscore1")).toString(), QStringLiteral("7"));
@@ -394,6 +415,40 @@ void TestStoreRead::readsAsQtSettings_data()
     QTest::newRow("keys with slashes")
         << QByteArray("[setting]\n\\pname1=B\npname1/=C\na/../pscore1=1\n");
     QTest::newRow("escaped CR after the header") << QByteArray("[setting]\\\r\npname1=X\n");
+    // What a player writes in a text editor.
+    QTest::newRow("hand edits") << QByteArray(
+        "; scores\r\n[x]\r\nk=v\r\n[setting]\r\n  pname1 \t=\t Aiko Ito \r\n; c \"q\r\n"
+        "pscore1 = 12 ; best\r\n[y]\r\nz = 1\r\n");
+    QTest::newRow("the whole file counts")
+        << QByteArray("[%73etting]\npname%31=A\np%U0073core1=1\n[setting]\npname2=B ; note\n"
+                      "[Setting]\npname3=C\n[setting]\npname2=D\n");
+    QTest::newRow("an open quote hides what follows")
+        << QByteArray("[setting]\npname1=A\n[x]\nk=\"open\n[setting]\npname2=B\n");
+    QTest::newRow("a comment line with a quote") << QByteArray("; \"\n[setting]\npname1=A\n");
+    QTest::newRow("a # line with a quote") << QByteArray("# \"\n[setting]\npname1=A\n");
+    QTest::newRow("quotes beside text")
+        << QByteArray("[setting]\npname1=\"A\"x\npname2=\"A\" b\npname3=b \"A\"\npscore1=\"\"\n");
+    QTest::newRow("lists") << QByteArray("[setting]\npname1=a,b\npname2=,\npname3=\"a,b\"\n");
+    QTest::newRow("values that start with @")
+        << QByteArray("[setting]\npname1=@foo\npname2=@\npname3=@String(x\npscore1=@String(a)b\n"
+                      "pscore2=\\x40@x\npscore3=\"@@x\"\n");
+    QTest::newRow("hex escapes") << QByteArray(
+        "[setting]\npname1=\\x1\\x61\npname2=\"a\\x1fb\"\npname3=\\x0\npscore1=\\x01\n"
+        "pscore2=\\x1F\npscore3=\\x41\n");
+    QTest::newRow("other escapes")
+        << QByteArray("[setting]\npname1=\\0\npname2=a\\0g\npname3=\\07\npscore1=\\q\n"
+                      "pscore2=\\;\npscore3=\\ \n");
+    QTest::newRow("byte order marks in values") << QByteArray(
+        "[setting]\npname1=\xef\xbb\xbfx\npname2=a\\t\xef\xbb\xbf\npname3=\\t\xef\xbb\xbfx\n"
+        "pscore1=\"\xef\xbb\xbfy\"\npscore2=\xef\xbb\xbf\xef\xbb\xbf\n");
+    QTest::newRow("control characters as they stand")
+        << QByteArray("[setting]\npname1=\x0b"
+                      "A\x0c\n\x0bpname2=B\npname3=a\x7f\n");
+    QTest::newRow("not UTF-8") << QByteArray("[setting]\npname1=\xe5\xaf\npname2=\xff\n[s\xff]\n");
+    QTest::newRow("sections below ours that sort after the keys")
+        << QByteArray("[setting/zzz]\n[setting]\npname1=A\n[setting/pname1]\n[setting/po]\n");
+    QTest::newRow("sections below ours that hide them")
+        << QByteArray("[setting]\npname1=A\n[setting/Pz]\n[setting//po]\n[ setting/a]\n");
 }
 
 void TestStoreRead::readsAsQtSettings()
@@ -446,7 +501,20 @@ void TestStoreRead::readsAsQtOnRandomFiles()
                                             "[setting/",
                                             "[setting\\",
                                             "a]",
-                                            "[setting!]"};
+                                            "[setting!]",
+                                            ",",
+                                            "@",
+                                            "\\x1",
+                                            "\\0",
+                                            "\\t",
+                                            "f",
+                                            "#",
+                                            "%73",
+                                            "[setting/a]",
+                                            "[setting/po]",
+                                            "[%73etting]",
+                                            "pname2=\"q\"\n",
+                                            "pname1=@String(\\0)\n"};
     std::mt19937 random(20240611);
     for (int round = 0; round < 20000; ++round) {
         QByteArray file;
@@ -456,6 +524,83 @@ void TestStoreRead::readsAsQtOnRandomFiles()
         const QString differ = readingsDiffer(file);
         QVERIFY2(differ.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(
                                        QString::fromLatin1(file.toHex()), differ)));
+        // Every tenth file that the store read in full takes a first place,
+        // where Qt's settings read it back, with every other key as it was.
+        if (round % 10 != 0 || !inifile::read(file).readInFull())
+            continue;
+        const QString path = m_files.next(QStringLiteral("saved"));
+        QVERIFY(writeBytes(path, file));
+        const QMap<QString, QVariant> before = everything(path);
+        const SaveResult saved =
+            ScoreStore(QFile::encodeName(path)).insert(QStringLiteral("Hana"), FirstPlace);
+        QVERIFY2(saved.written, file.toHex().constData());
+        const QList<std::optional<QString>> qt = qtReading(readBytes(path));
+        for (int rank = 1; rank <= 3; ++rank) {
+            QCOMPARE(qt[2 * (rank - 1)], std::optional(saved.table[rank - 1].name));
+            QCOMPARE(qt[2 * rank - 1], std::optional(QString::number(saved.table[rank - 1].score)));
+        }
+        const QMap<QString, QVariant> after = everything(path);
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            if (!it.key().startsWith(QStringLiteral("setting/p")))
+                QVERIFY2(after.value(it.key()) == it.value(), file.toHex().constData());
+        QFile::remove(path);
+    }
+}
+
+void TestStoreRead::writesAsQtSettingsOnRandomNames()
+{
+    // Names made of what Qt's settings escape, quote or drop, at random: the
+    // store writes the line Qt writes, and reads what Qt wrote as Qt reads it.
+    const QList<QString> pieces = {u"a"_qs,
+                                   u"f"_qs,
+                                   u"g"_qs,
+                                   u"0"_qs,
+                                   u"9"_qs,
+                                   u" "_qs,
+                                   u","_qs,
+                                   u";"_qs,
+                                   u"="_qs,
+                                   u"\""_qs,
+                                   u"\\"_qs,
+                                   u"@"_qs,
+                                   u"%"_qs,
+                                   u"["_qs,
+                                   u"#"_qs,
+                                   u"\t"_qs,
+                                   u"\n"_qs,
+                                   u"\r"_qs,
+                                   u"\x7f"_qs,
+                                   u"é"_qs,
+                                   u"寿"_qs,
+                                   u"🍣"_qs,
+                                   QString(QChar(u'\0')),
+                                   QString(QChar(u'\x01')),
+                                   QString(QChar(u'\x1f')),
+                                   QString(QChar(u'\ufeff')),
+                                   QString(QChar(char16_t(0xd800))),
+                                   QString(QChar(char16_t(0xdc00)))};
+    std::mt19937 random(20261231);
+    for (int round = 0; round < 1500; ++round) {
+        QString name;
+        const int count = static_cast<int>(random() % 8);
+        for (int i = 0; i < count; ++i)
+            name += pieces[random() % pieces.size()];
+        const QString file = m_files.next(QStringLiteral("random"));
+        {
+            QSettings settings(file, QSettings::IniFormat);
+            settings.setValue(QStringLiteral("setting/pname1"), name);
+        }
+        const QByteArray bytes = readBytes(file);
+        const QByteArray described = QString(name).toUtf8().toHex();
+        QCOMPARE(bytes, "[setting]\n" + initext::line("pname1", name) + '\n');
+        const inifile::Reading reading = inifile::read(bytes);
+        const inifile::Key& ours = reading.keys[0];
+        // Passed over only where Qt's settings do not read back what they wrote
+        // (a leading byte order mark is lost, and a '@' may follow it).
+        const std::optional<QString> theirs = qtReading(bytes)[0];
+        QVERIFY2(ours.passedOver.isEmpty() ? ours.value == theirs : theirs != name,
+                 described.constData());
+        QFile::remove(file);
     }
 }
 

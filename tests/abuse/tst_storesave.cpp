@@ -2,9 +2,10 @@
 // SPDX-License-Identifier: MIT
 // Saving the score file under faults: a place that cannot be written, a full
 // disk at every size, the program killed while it saves, a lock left behind,
-// copies of the game saving at once, headers that end in escapes, and no
-// descriptors to spare. A save either stores the result where Qt's settings
-// read it back, or stores nothing and shows what the file holds.
+// copies of the game saving at once, headers that end in escapes, sections that
+// hide the table from Qt's settings, and no descriptors to spare. A save
+// either stores the result where Qt's settings read it back, or stores nothing
+// and shows what the file holds.
 
 // Zunpo
 #include "app/zunpo.h"
@@ -41,8 +42,26 @@ namespace {
 
 const Table New = {
     {QStringLiteral("Daichi"), 99}, {QStringLiteral("Emi"), 50}, {QStringLiteral("Fumi"), 20}};
-// Long enough that a save spends a while between making its new file and renaming it.
-const Table Long = {{QString(300000, QLatin1Char('L')), 40}, Old[1], Old[2]};
+// Old with a new first place.
+const Table Daichi = {{QStringLiteral("Daichi"), FirstPlace}, Old[0], Old[1]};
+
+// The name that killedWhileWriting's writer saves with a score: every other one
+// long enough that a save spends a while between making its new file and renaming it.
+QString nameFor(int score)
+{
+    return (score % 2 ? QString(300000, QLatin1Char('L')) : QStringLiteral("Daichi")) +
+           QString::number(score);
+}
+
+// Whether the table is one that the writer's saves leave, whole.
+bool madeByTheWriter(const Table& table)
+{
+    for (int rank = 1; rank <= 3; ++rank)
+        if (table[rank - 1].name != nameFor(table[rank - 1].score) ||
+            table[rank - 1].score != table[0].score - (rank - 1))
+            return false;
+    return true;
+}
 
 // The files in the score file's folder.
 QStringList filesBeside(const QString& file)
@@ -51,12 +70,15 @@ QStringList filesBeside(const QString& file)
         .entryList(QDir::Files | QDir::System | QDir::Hidden);
 }
 
-// The child process of killedWhileWriting: writes two tables in turns, forever.
+// The child process of killedWhileWriting: saves a new first place, one above
+// the last, forever.
 int writeForever(const QString& path)
 {
     ScoreStore store(QFile::encodeName(path));
+    qint16 score = store.read()[0].score;
     for (long i = 0;; ++i) {
-        if (!store.write(storeTable(i % 2 == 0 ? New : Long)))
+        ++score;
+        if (!store.insert(nameFor(score), score).written)
             return 3;
         if (i == 0) {
             std::printf("ready\n");
@@ -81,6 +103,8 @@ private slots:
     void manyGamesSavingAtOnce();
     void addedLinesStandAlone_data();
     void addedLinesStandAlone();
+    void sectionsBelowOurs_data();
+    void sectionsBelowOurs();
     void refusedSaveShowsTheFileWithNoDescriptorToSpare();
 
 private:
@@ -147,19 +171,21 @@ void TestStoreSave::unwritablePlace()
 
 void TestStoreSave::fullDiskAtEverySize()
 {
+    QVERIFY(putTable(m_file, Old));
     ScoreStore store(QFile::encodeName(m_file));
-    QVERIFY(store.write(storeTable(Old)));
     const QByteArray stored = readBytes(m_file);
     // How long the new table's file is, measured on a scratch copy.
     const QString scratch = m_files.next(QStringLiteral("scratch"));
-    QVERIFY(ScoreStore(QFile::encodeName(scratch)).write(storeTable(New)));
+    QVERIFY(putTable(scratch, Old));
+    QVERIFY(ScoreStore(QFile::encodeName(scratch)).insert(Daichi[0].name, FirstPlace).written);
     const qsizetype newSize = readBytes(scratch).size();
     QFile::remove(scratch);
 
     for (qsizetype limit = 1; limit < newSize; ++limit) {
         {
             FileSizeLimit full(static_cast<rlim_t>(limit));
-            QVERIFY2(!store.write(storeTable(New)), qPrintable(QString::number(limit)));
+            QVERIFY2(!store.insert(Daichi[0].name, FirstPlace).written,
+                     qPrintable(QString::number(limit)));
         }
         QCOMPARE(readBytes(m_file), stored);
         // Nobody in this process is shown the table that was not saved.
@@ -168,17 +194,18 @@ void TestStoreSave::fullDiskAtEverySize()
         QCOMPARE(tableOf(state), Old);
     }
     // With room enough again it is stored.
-    QVERIFY(store.write(storeTable(New)));
-    QCOMPARE(readFresh(m_file), New);
+    QVERIFY(store.insert(Daichi[0].name, FirstPlace).written);
+    QCOMPARE(readFresh(m_file), Daichi);
     // Nothing is left behind in the folder but the file itself.
     QCOMPARE(filesBeside(m_file), QStringList{QStringLiteral("zunpo.conf")});
 }
 
 void TestStoreSave::killedWhileWriting()
 {
-    QVERIFY(ScoreStore(QFile::encodeName(m_file)).write(storeTable(Long)));
+    QVERIFY(putTable(m_file, {{nameFor(3), 3}, {nameFor(2), 2}, {nameFor(1), 1}}));
     std::mt19937 random(20261220);
-    int oldSeen = 0, newSeen = 0;
+    int changed = 0;
+    int last = 3;
     for (int round = 0; round < 40; ++round) {
         QProcess writer;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -204,11 +231,11 @@ void TestStoreSave::killedWhileWriting()
 
         const Table onDisk = readFresh(m_file);
         QVERIFY2(
-            onDisk == Long || onDisk == New,
+            madeByTheWriter(onDisk),
             qPrintable(QStringLiteral("round %1: %2 / %3 / %4")
                            .arg(round)
                            .arg(describe(onDisk[0]), describe(onDisk[1]), describe(onDisk[2]))));
-        (onDisk == Long ? oldSeen : newSeen) += 1;
+        changed += onDisk[0].score != std::exchange(last, onDisk[0].score);
         // A killed save leaves its one new file and its lock, and nothing else.
         for (const QString& left : filesBeside(m_file))
             QVERIFY2(QStringList({QStringLiteral("zunpo.conf"), QStringLiteral("zunpo.conf.new"),
@@ -216,12 +243,13 @@ void TestStoreSave::killedWhileWriting()
                          .contains(left),
                      qPrintable(left));
     }
-    qInfo("old table %d times, new table %d times", oldSeen, newSeen);
+    qInfo("the table changed in %d rounds of 40, to first place %d", changed, last);
     // A lock left by a killed writer does not keep the game from storing, and
     // whatever the killed saves left beside the file is gone with the next one.
     ScoreStore store(QFile::encodeName(m_file));
-    QVERIFY(store.write(storeTable(New)));
-    QCOMPARE(readFresh(m_file), New);
+    QVERIFY(store.insert(nameFor(last + 1), qint16(last + 1)).written);
+    QCOMPARE(readFresh(m_file)[0].score, last + 1);
+    QVERIFY(madeByTheWriter(readFresh(m_file)));
     QCOMPARE(filesBeside(m_file), QStringList{QStringLiteral("zunpo.conf")});
 }
 
@@ -229,15 +257,15 @@ void TestStoreSave::abandonedLockDoesNotHoldTheSave()
 {
     // What a copy of the game killed a moment ago, between making the lock and
     // writing its owner into it, leaves behind.
-    QVERIFY(ScoreStore(QFile::encodeName(m_file)).write(storeTable(Old)));
+    QVERIFY(putTable(m_file, Old));
     const QString lock = m_file + QStringLiteral(".lock");
     QVERIFY(writeBytes(lock, QByteArray()));
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(ScoreStore(QFile::encodeName(m_file)).write(storeTable(New)));
+    QVERIFY(ScoreStore(QFile::encodeName(m_file)).insert(Daichi[0].name, FirstPlace).written);
     // Qt alone waits 30 s for such a lock: the game stood still that long.
     QVERIFY2(clock.elapsed() < 10000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
-    QCOMPARE(readFresh(m_file), New);
+    QCOMPARE(readFresh(m_file), Daichi);
 }
 
 void TestStoreSave::twoGamesOnOneStore()
@@ -264,7 +292,7 @@ void TestStoreSave::twoGamesOnOneStore()
 
     // A result that made the table the game read, but no longer the one on
     // disk: nothing is written, and the window shows what is stored.
-    QVERIFY(ScoreStore(QFile::encodeName(m_file)).write(storeTable(New)));
+    QVERIFY(putTable(m_file, New));
     const QByteArray stored = readBytes(m_file);
     QCOMPARE(finish(alpha, "Late", 19), New);
     QCOMPARE(readBytes(m_file), stored);
@@ -323,39 +351,103 @@ void TestStoreSave::addedLinesStandAlone_data()
         QTest::addRow("%s at the end of the file", name)
             << "[setting]\npname2=B\npscore2=5\n" + ending;
     }
+    // Nothing can follow a last line that goes on: the new section goes first.
+    QTest::newRow("an open quote at the end, no [setting]") << QByteArray("[x]\nk=\"open\nmore\n");
+    QTest::newRow("a backslash at the end, keys of no section first")
+        << QByteArray("\xef\xbb\xbfk=v\n[x]\nj=w\\");
+    QTest::newRow("an open quote in a key of no section") << QByteArray("; c\npname1=\"A");
+}
+
+// A first place saved into file: either Qt's settings read back every entry of
+// the table the save hands back, and every other key as before, or the store
+// passed over a value of its own, said so, and refused the save in one line
+// that begins with what it names. What the save said is in said.
+void savesOrSaysWhyNot(const QString& path, const QByteArray& names, QByteArray& said)
+{
+    const QByteArray file = readBytes(path);
+    const QMap<QString, QVariant> before = everything(path);
+    ScoreStore store(QFile::encodeName(path));
+    SaveResult saved;
+    said = stderrOf([&] {
+        store.read();
+        saved = store.insert(QStringLiteral("Hana"), FirstPlace);
+    });
+    if (!saved.written) {
+        const QByteArrayList lines = said.trimmed().split('\n');
+        QVERIFY2(said.contains(" passed over: ") &&
+                     lines.last().contains("was not saved: " + names),
+                 said.constData());
+        QCOMPARE(said.count("was not saved"), 1);
+        QCOMPARE(readBytes(path), file);
+        return;
+    }
+    QCOMPARE(saved.table[0].name, QStringLiteral("Hana"));
+    const QList<std::optional<QString>> qt = qtReading(readBytes(path));
+    for (int rank = 1; rank <= 3; ++rank) {
+        QCOMPARE(qt[2 * (rank - 1)], std::optional(saved.table[rank - 1].name));
+        QCOMPARE(qt[2 * (rank - 1) + 1],
+                 std::optional(QString::number(saved.table[rank - 1].score)));
+    }
+    const QMap<QString, QVariant> after = everything(path);
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        if (!it.key().startsWith(QStringLiteral("setting/p")))
+            QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()));
 }
 
 void TestStoreSave::addedLinesStandAlone()
 {
     QFETCH(QByteArray, file);
     QVERIFY(writeBytes(m_file, file));
-    const QMap<QString, QVariant> before = everything(m_file);
-    // The game ends with first place, and the window shows the table the save hands back.
-    RecordingSound sound;
-    ProgramEnd end;
-    Zunpo game(sound, end, QFile::encodeName(m_file));
-    game.state().getcount = 50;
-    game.state().newname = QStringLiteral("Hana");
-    QTimer::singleShot(0, [&] { game.highScores().highform().hide(); });
-    game.highScores().supload();
-    HighForm& form = game.highScores().highform();
-    QCOMPARE(form.pname(1)->text(), QStringLiteral("Hana"));
-    // Qt's own reader reads back every name and score the window shows.
-    const QList<std::optional<QString>> qt = qtReading(readBytes(m_file));
-    for (int rank = 1; rank <= 3; ++rank) {
-        QCOMPARE(qt[2 * (rank - 1)], std::optional(form.pname(rank)->text()));
-        QCOMPARE(qt[2 * (rank - 1) + 1], std::optional(form.pscore(rank)->text()));
+    QByteArray said;
+    savesOrSaysWhyNot(m_file, "pname1", said);
+}
+
+void TestStoreSave::sectionsBelowOurs_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("hiding"); // the section named when the save is refused
+    const QByteArray table = "[setting]\npname1=A\npscore1=9\n";
+    QTest::newRow("[setting/a] after ours") << table + "[setting/a]\nk=1\n"
+                                            << QByteArray("[setting/a]");
+    QTest::newRow("[setting/a] before ours")
+        << "[setting/a]\n" + table << QByteArray("[setting/a]");
+    QTest::newRow("[setting/a] alone")
+        << QByteArray("[setting/a]\nk=1\n") << QByteArray("[setting/a]");
+    QTest::newRow("escaped") << table + "[setting%2fa]\n" << QByteArray("[setting%2fa]");
+    QTest::newRow("a capital sorts first") << table + "[setting/Pz]\n"
+                                           << QByteArray("[setting/Pz]");
+    QTest::newRow("blanks before it") << table + "[ setting/a]\n" << QByteArray("[setting/a]");
+    QTest::newRow("two slashes") << table + "[setting//po]\n" << QByteArray("[setting//po]");
+    QTest::newRow("[setting/po] after ours") << table + "[setting/po]\nk=1\n" << QByteArray();
+    QTest::newRow("[setting/zzz] before ours") << "[setting/zzz]\nk=1\n" + table << QByteArray();
+    QTest::newRow("[setting/pname1]") << table + "[setting/pname1]\n" << QByteArray();
+    QTest::newRow("[setting/zzz] with no table")
+        << QByteArray("[setting/zzz]\nk=1\n") << QByteArray();
+    QTest::newRow("[Setting/a] is not below ours") << table + "[Setting/a]\n" << QByteArray();
+}
+
+void TestStoreSave::sectionsBelowOurs()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, hiding);
+    QVERIFY(writeBytes(m_file, file));
+    QByteArray said;
+    savesOrSaysWhyNot(m_file, hiding.isEmpty() ? "" : "pname1, pname2", said);
+    if (QTest::currentTestFailed())
+        return;
+    // Refused only where Qt's settings read none of the table, and the line names the section.
+    QCOMPARE(said.contains("was not saved"), !hiding.isEmpty());
+    if (!hiding.isEmpty()) {
+        QVERIFY2(
+            said.trimmed().split('\n').last().contains("the section " + hiding + " hides them"),
+            said.constData());
+        QCOMPARE(qtReading(file), QList<std::optional<QString>>(6));
     }
-    // And every other key reads as it did.
-    const QMap<QString, QVariant> after = everything(m_file);
-    for (auto it = before.cbegin(); it != before.cend(); ++it)
-        if (!it.key().startsWith(QStringLiteral("setting/p")))
-            QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()));
 }
 
 void TestStoreSave::refusedSaveShowsTheFileWithNoDescriptorToSpare()
 {
-    QVERIFY(ScoreStore(QFile::encodeName(m_file)).write(storeTable(Old)));
+    QVERIFY(putTable(m_file, Old));
     const ChildEnd end = inChild([&] {
         ScoreStore store(QFile::encodeName(m_file));
         if (tableOf(store.read()) != Old)

@@ -5,6 +5,8 @@
 // Zunpo
 #include "rules/gamestate.h"
 #include "rules/scoretable.h"
+#include "scores/inifile.h"
+#include "scores/initext.h"
 #include "scores/scorestore.h"
 
 // Qt
@@ -25,6 +27,7 @@
 // system
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
 #include <grp.h>
 #include <optional>
@@ -99,6 +102,28 @@ inline bool writeBytes(const QString& path, const QByteArray& bytes)
            file.write(bytes) == bytes.size();
 }
 
+// Puts the table in the file as the game and Qt's settings write it.
+inline bool putTable(const QString& path, const Table& table)
+{
+    QByteArray file = "[setting]\n";
+    for (const char* key : zunpo::inifile::KeyNames) {
+        const Entry& entry = table[QByteArray(key).right(1).toInt() - 1];
+        const bool name = QByteArray(key).startsWith("pname");
+        file += zunpo::initext::line(key, name ? entry.name : QString::number(entry.score)) + '\n';
+    }
+    return writeBytes(path, file);
+}
+
+// Saves the table's entries third first, each as the result of a game: the
+// store's own save, for a table of scores above 0 and falling.
+inline bool insertAll(zunpo::ScoreStore& store, const Table& table)
+{
+    for (int rank = 3; rank >= 1; --rank)
+        if (!store.insert(table[rank - 1].name, static_cast<qint16>(table[rank - 1].score)).written)
+            return false;
+    return true;
+}
+
 // A folder of the test's own, and a score file name in it never used before:
 // Qt's settings keep what this process read of a path, so every case needs its own.
 struct StoreFolder {
@@ -155,6 +180,26 @@ inline QList<std::optional<QString>> qtReading(const QByteArray& bytes)
             values.append(QStringLiteral("@typed"));
     }
     return values;
+}
+
+// What the store says on standard error while body runs.
+inline QByteArray stderrOf(const std::function<void()>& body)
+{
+    std::fflush(stderr);
+    const QString capture = QDir::temp().filePath(
+        QStringLiteral("zunpo-stderr-%1").arg(QCoreApplication::applicationPid()));
+    const int saved = ::dup(2);
+    const int fd = ::open(QFile::encodeName(capture).constData(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ::dup2(fd, 2);
+    ::close(fd);
+    body();
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    const QByteArray said = readBytes(capture);
+    QFile::remove(capture);
+    return said;
 }
 
 // Every key and value in the file, as Qt's settings read them all.
