@@ -9,6 +9,7 @@
 // system
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -80,17 +81,21 @@ QByteArray homeFolder()
 
 ScoreStore::ScoreStore(QByteArray filePath) : m_path(std::move(filePath))
 {
+    // Relative to the folder the game starts in, which a run as root checks too.
+    if (char* here = m_path.startsWith('/') ? nullptr : ::getcwd(nullptr, 0)) {
+        m_path.prepend(QByteArray(here) + '/');
+        std::free(here);
+    }
     const qsizetype slash = m_path.lastIndexOf('/');
-    m_folderPath = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : m_path.left(slash);
+    m_folderPath = m_path.left(qMax<qsizetype>(slash, 1));
     m_name = m_path.mid(slash + 1);
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
 QByteArray ScoreStore::userFilePath()
 {
-    // The XDG base directory rules: a relative path is invalid and ignored.
     QByteArray config = qgetenv("XDG_CONFIG_HOME");
-    if (!config.startsWith('/')) {
+    if (config.isEmpty()) {
         config = homeFolder();
         while (config.endsWith('/'))
             config.chop(1);
@@ -106,39 +111,44 @@ void ScoreStore::setBeforeWrite(std::function<void()> hook)
     beforeWrite() = std::move(hook);
 }
 
-void ScoreStore::say(const QByteArray& what) const
+void ScoreStore::say(const QByteArray& what, bool once) const
 {
-    if (m_said.contains(what))
+    if (once && m_said.contains(what))
         return;
     m_said.append(what);
     const QByteArray line = "zunpo: " + printable(m_path) + ' ' + what + '\n';
     std::fputs(line.constData(), stderr);
 }
 
-int ScoreStore::folder(bool make) const
+const storefile::Folder& ScoreStore::folder(bool make) const
 {
     struct stat info {};
     // A folder removed while the game ran is set up again from its path.
-    if (m_folder.isOpen() && ::fstat(m_folder.get(), &info) == 0 && info.st_nlink > 0)
-        return m_folder.get();
-    m_folder = storefile::openFolder(m_folderPath, make);
-    return m_folder.get();
+    if (!m_folder.fd.isOpen() || ::fstat(m_folder.fd.get(), &info) != 0 || info.st_nlink == 0)
+        m_folder = storefile::openFolder(m_folderPath, make);
+    return m_folder;
 }
 
 ScoreTable ScoreStore::read() const
 {
-    const int at = folder(false);
+    ScoreTable table = readFile(true);
+    for (const ScoreEntry& refused : m_refused)
+        table = placeResult(table, refused.name, refused.score).table;
+    return table;
+}
+
+ScoreTable ScoreStore::readFile(bool speak) const
+{
+    const int at = folder(false).fd.get();
     if (at < 0 || m_name.isEmpty())
         return freshTable();
     QByteArray why;
     std::optional<QByteArray> bytes;
     if (auto target = storefile::target(at, m_name, why))
         bytes = storefile::read(*target, false, why);
-    if (!bytes) {
-        say("was passed over: it " + why);
-        return freshTable();
-    }
-    return tableIn(*bytes, inifile::scan(*bytes, Section, Keys));
+    if (!bytes && speak)
+        say("was passed over: it " + why, true);
+    return bytes ? tableIn(*bytes, inifile::scan(*bytes, Section, Keys)) : freshTable();
 }
 
 SaveResult ScoreStore::insert(const QString& name, qint16 count)
@@ -153,42 +163,40 @@ bool ScoreStore::write(const ScoreTable& table)
 
 SaveResult ScoreStore::save(const QString& name, qint16 count, const ScoreTable* whole)
 {
-    if (std::optional<SaveResult> saved = saveLocked(name, count, whole))
-        return *saved;
-    // Refused before the file was read: the table is read again once the
-    // lock's descriptor is closed, so that it can be read at all.
-    return {false, read()};
+    QByteArray why;
+    std::optional<SaveResult> saved = saveLocked(name, count, whole, why);
+    if (!saved) {
+        // Said every time, and said alone: the table that follows is read in silence.
+        say("was not saved: " + why, false);
+        if (!whole)
+            m_refused.push_back({name, count});
+        saved = SaveResult{false, readFile(false)};
+    }
+    for (const ScoreEntry& refused : m_refused)
+        saved->table = placeResult(saved->table, refused.name, refused.score).table;
+    return *saved;
 }
 
 std::optional<SaveResult> ScoreStore::saveLocked(const QString& name, qint16 count,
-                                                 const ScoreTable* whole)
+                                                 const ScoreTable* whole, QByteArray& why)
 {
     // A file where the folder should be stops the save here.
-    const int at = folder(true);
-    if (at < 0 || m_name.isEmpty())
+    const storefile::Folder& store = folder(true);
+    why = m_name.isEmpty() ? "its name is a folder's" : "its folder " + store.why;
+    if (!store.fd.isOpen() || !store.why.isEmpty() || m_name.isEmpty())
         return std::nullopt;
-    // Run as root, nothing of the player's is touched: a file root made there
-    // would be taken from the player, and the player may move things meanwhile.
-    const auto foreignToRoot = [this](int folder) {
-        struct stat info {};
-        if (::geteuid() != 0 || (::fstat(folder, &info) == 0 && info.st_uid == 0))
-            return false;
-        say("was not saved: its folder belongs to another user, and the game runs as root");
-        return true;
-    };
-    if (foreignToRoot(at))
-        return std::nullopt;
-    const StoreLock lock(at, m_name + ".lock", LockPatience);
+    const StoreLock lock(store.fd.get(), m_name + ".lock", LockPatience);
+    why = lock.why();
     if (!lock.isLocked())
         return std::nullopt;
-    QByteArray why;
-    std::optional<storefile::Target> target = storefile::target(at, m_name, why);
+    std::optional<storefile::Target> target = storefile::target(store.fd.get(), m_name, why);
     std::optional<QByteArray> bytes;
-    if (target && !foreignToRoot(target->folder))
+    if (target && !target->rootMayNot.isEmpty())
+        why = target->rootMayNot;
+    else if (target)
         bytes = storefile::read(*target, true, why);
     if (!bytes) {
-        if (!why.isEmpty())
-            say("was not saved: it " + why);
+        why.prepend("it ");
         return std::nullopt;
     }
     const inifile::Scan scan = inifile::scan(*bytes, Section, Keys);
@@ -213,19 +221,16 @@ std::optional<SaveResult> ScoreStore::saveLocked(const QString& name, qint16 cou
     }
     const QByteArray after = inifile::edited(*bytes, scan, Section, Keys, values);
     // A file the next start would not read, or would read otherwise, is not written.
-    if (after.size() > storefile::MaxSize) {
-        say("was not saved: it would grow beyond 1 MiB");
-        return SaveResult{false, onDisk};
-    }
-    if (tableIn(after, inifile::scan(after, Section, Keys)) != table) {
-        say("was not saved: Qt's settings would not read the new table back from it");
-        return SaveResult{false, onDisk};
-    }
-    if (beforeWrite())
+    if (after.size() > storefile::MaxSize)
+        why = "would grow beyond 1 MiB";
+    else if (tableIn(after, inifile::scan(after, Section, Keys)) != table)
+        why = "would not read back in Qt's settings as the new table";
+    else if (beforeWrite())
         beforeWrite()();
-    if (!storefile::replace(*target, after))
-        return SaveResult{false, onDisk};
-    return SaveResult{true, table};
+    if (why.isEmpty() && storefile::replace(*target, after, why))
+        return SaveResult{true, table};
+    why.prepend("it ");
+    return std::nullopt;
 }
 
 } // namespace zunpo

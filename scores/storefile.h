@@ -6,6 +6,7 @@
 #include <QByteArray>
 
 // system
+#include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
 #include <utility>
@@ -17,6 +18,10 @@ namespace zunpo::storefile {
 
 // A score file beyond this is neither read nor rewritten.
 constexpr qsizetype MaxSize = 1024 * 1024;
+
+// Writes all of bytes, whatever a single write() takes; false, with errno set,
+// on a full disk or past a file-size limit (SIGXFSZ ignored).
+bool writeAll(int fd, const QByteArray& bytes);
 
 // A descriptor, closed with its owner.
 class Fd {
@@ -33,21 +38,36 @@ private:
     int m_fd = -1;
 };
 
-// The folder at path, made (with any folder above it that is missing) when
-// make is set; each folder made is opened from the one above it, never looked
-// up by name again. Run as root, no folder is made in another user's folder.
-Fd openFolder(const QByteArray& path, bool make);
+// A folder reached by walking its path one name at a time on descriptors,
+// from the folder at "from" (a relative path) or from "/". why says what went
+// wrong when fd is not open, and why a run as root must not write there when it
+// is: root writes only where every folder on the way is root's and writable by
+// no one else (a shared sticky folder counts as another user's), and every link
+// on the way is root's. A player's own runs follow every link of theirs.
+struct Folder {
+    Fd fd;
+    QByteArray why;
+    int error = 0;
+};
+
+// With make set, every missing folder is made, each opened from the one above
+// it and never looked up by name again; a run as root makes none where it may
+// not write.
+Folder openFolder(const QByteArray& path, bool make, int from = AT_FDCWD);
 
 // Where the score file name in folder leads, by the link rule: the file itself
 // when it is a regular file or nothing (a dangling link or a loop of links
 // counts as nothing and is replaced); for a link to a regular file that
 // belongs to the link's owner, the file it leads to, so the link stays.
+// For a run as root the link must be root's; rootMayNot says why it may not be
+// written otherwise.
 struct Target {
-    Fd ownFolder;    // the link's folder, opened from the link itself
+    Fd ownFolder;    // the link's folder, walked from the link itself
     int folder = -1; // ownFolder, or the store's folder
     QByteArray name;
     bool exists = false;
     struct stat info {};
+    QByteArray rootMayNot;
 };
 
 // nullopt, with why set, for anything else: a FIFO, a device, a folder, a
@@ -63,7 +83,7 @@ std::optional<QByteArray> read(const Target& target, bool forSave, QByteArray& w
 // Writes bytes into NAME.new beside the target (removing what a killed save
 // left there), gives it the old file's owner, group and mode (a new file: the
 // umask's), puts it on disk and renames it over the target. False, with the
-// target as it was and nothing left behind, when any step fails.
-bool replace(const Target& target, const QByteArray& bytes);
+// target as it was and nothing left behind, with why set, when any step fails.
+bool replace(const Target& target, const QByteArray& bytes, QByteArray& why);
 
 } // namespace zunpo::storefile

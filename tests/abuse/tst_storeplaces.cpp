@@ -10,6 +10,7 @@
 // program.
 
 // Zunpo
+#include "app/xdgpaths.h"
 #include "rules/scoretable.h"
 #include "scores/scorestore.h"
 #include "support/scorefiles.h"
@@ -91,13 +92,13 @@ void makeOld(const QString& path)
 }
 
 // The child's verdict on a save that must not happen: refused, the table as
-// the store holds it, nothing changed on disk.
+// the store holds it with the result placed in it for this run.
 int refusedSave(const QString& file, const Table& holds)
 {
     const SaveResult saved = ScoreStore(QFile::encodeName(file)).insert(QStringLiteral("Lost"), 99);
     if (saved.written)
         return 1;
-    if (tableOf(saved.table) != holds)
+    if (tableOf(saved.table) != Table{{QStringLiteral("Lost"), 99}, holds[0], holds[1]})
         return 2;
     return 0;
 }
@@ -354,8 +355,8 @@ void TestStorePlaces::lockOfAnotherCopy()
             return 3;
         if (result.written != saved)
             return 1;
-        return result.table[0].name == (saved ? QStringLiteral("New") : QStringLiteral("Aiko")) ? 0
-                                                                                                : 2;
+        // Saved or not, the game shows the result.
+        return result.table[0].name == QStringLiteral("New") ? 0 : 2;
     });
     if (other.state() == QProcess::Running) {
         other.kill();
@@ -548,6 +549,7 @@ void TestStorePlaces::userFileFollowsTheXdgRules()
     };
     set("XDG_CONFIG_HOME", xdg);
     set("HOME", home);
+    dropRelativeXdgPaths(); // as the program does first
     const QByteArray path = ScoreStore::userFilePath();
     qputenv("XDG_CONFIG_HOME", savedXdg);
     qputenv("HOME", savedHome);
@@ -584,7 +586,6 @@ void TestStorePlaces::rootKeepsThePlayersFile_data()
     QTest::addColumn<bool>("linked"); // the score file a link (the player's) to the real one
     QTest::newRow("0640") << 0640 << false;
     QTest::newRow("0604") << 0604 << false;
-    QTest::newRow("0600, through the player's link") << 0600 << true;
 }
 
 void TestStorePlaces::rootKeepsThePlayersFile()
@@ -594,14 +595,14 @@ void TestStorePlaces::rootKeepsThePlayersFile()
     const passwd* player = nobody();
     if (!player)
         QSKIP("a game run as root on another user's file takes root");
-    // A folder of root's that the player may write in, with the player's file in it.
+    // A folder of root's alone, with the player's file in it.
     const QString folder = QFileInfo(m_file).absolutePath();
     const QString real = linked ? folder + QStringLiteral("/real.conf") : m_file;
     QVERIFY(ScoreStore(QFile::encodeName(real)).write(storeTable(PlainOld)));
     const auto give = [&](const QString& path) {
         return ::lchown(QFile::encodeName(path).constData(), player->pw_uid, player->pw_gid) == 0;
     };
-    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
     QVERIFY(give(real));
     QCOMPARE(::chmod(QFile::encodeName(real).constData(), mode_t(mode)), 0);
     if (linked) {
@@ -618,7 +619,9 @@ void TestStorePlaces::rootKeepsThePlayersFile()
     if (linked)
         QCOMPARE(linkTarget(m_file), QFile::encodeName(real));
 
-    // And the player's next result is stored as ever, the mode kept again.
+    // And once the player may write in the folder, the player's next result is
+    // stored as ever, the mode kept again.
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
     const ChildEnd end = inChild(
         [&] {
             const SaveResult saved =
@@ -662,7 +665,7 @@ void TestStorePlaces::rootLeavesThePlayersFolderAlone()
     QCOMPARE(tableOf(store.read()), holds);
     const SaveResult saved = store.insert(QStringLiteral("Root"), 99);
     QVERIFY(!saved.written);
-    QCOMPARE(tableOf(saved.table), holds);
+    QCOMPARE(tableOf(saved.table), (Table{{QStringLiteral("Root"), 99}, holds[0], holds[1]}));
     QCOMPARE(readBytes(m_file), before);
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
                                     QDir::NoDotAndDotDot),
