@@ -10,7 +10,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <pwd.h>
 #include <unistd.h>
 
 namespace zunpo {
@@ -68,15 +67,6 @@ QByteArray printable(const QByteArray& path)
     return out;
 }
 
-QByteArray homeFolder()
-{
-    const QByteArray home = qgetenv("HOME");
-    if (!home.isEmpty())
-        return home;
-    if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir)
-        return user->pw_dir;
-    return "/";
-}
 } // namespace
 
 ScoreStore::ScoreStore(QByteArray filePath) : m_path(std::move(filePath))
@@ -90,20 +80,6 @@ ScoreStore::ScoreStore(QByteArray filePath) : m_path(std::move(filePath))
     m_folderPath = m_path.left(qMax<qsizetype>(slash, 1));
     m_name = m_path.mid(slash + 1);
     std::signal(SIGXFSZ, SIG_IGN);
-}
-
-QByteArray ScoreStore::userFilePath()
-{
-    QByteArray config = qgetenv("XDG_CONFIG_HOME");
-    if (config.isEmpty()) {
-        config = homeFolder();
-        while (config.endsWith('/'))
-            config.chop(1);
-        config += "/.config";
-    }
-    while (config.size() > 1 && config.endsWith('/'))
-        config.chop(1);
-    return config + "/zunpo/zunpo.conf";
 }
 
 void ScoreStore::setBeforeWrite(std::function<void()> hook)
@@ -131,7 +107,11 @@ const storefile::Folder& ScoreStore::folder(bool make) const
 
 ScoreTable ScoreStore::read() const
 {
-    ScoreTable table = readFile(true);
+    return withRefused(readFile(true));
+}
+
+ScoreTable ScoreStore::withRefused(ScoreTable table) const
+{
     for (const ScoreEntry& refused : m_refused)
         table = placeResult(table, refused.name, refused.score).table;
     return table;
@@ -172,9 +152,7 @@ SaveResult ScoreStore::save(const QString& name, qint16 count, const ScoreTable*
             m_refused.push_back({name, count});
         saved = SaveResult{false, readFile(false)};
     }
-    for (const ScoreEntry& refused : m_refused)
-        saved->table = placeResult(saved->table, refused.name, refused.score).table;
-    return *saved;
+    return {saved->written, withRefused(saved->table)};
 }
 
 std::optional<SaveResult> ScoreStore::saveLocked(const QString& name, qint16 count,

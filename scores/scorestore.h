@@ -47,10 +47,6 @@ public:
     // Tests point the store at a file of their own. A path is bytes, as the system has it.
     explicit ScoreStore(QByteArray filePath);
 
-    // $XDG_CONFIG_HOME/zunpo/zunpo.conf; ~/.config/zunpo/zunpo.conf when that
-    // is unset or empty. The program has dropped a relative one at its start.
-    static QByteArray userFilePath();
-
     // The table as the file holds it now, with this run's refused results in
     // it; a missing key reads as "NOTHING" or 0.
     ScoreTable read() const;
@@ -72,6 +68,7 @@ private:
     std::optional<SaveResult> saveLocked(const QString& name, qint16 count, const ScoreTable* whole,
                                          QByteArray& why);
     ScoreTable readFile(bool speak) const;
+    ScoreTable withRefused(ScoreTable table) const;
     const storefile::Folder& folder(bool make) const;
     void say(const QByteArray& what, bool once) const;
 

@@ -19,11 +19,6 @@ namespace {
 // How many links a path may be followed through before they count as a loop.
 constexpr int MostLinks = 40;
 
-bool sameFile(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 bool isGone(int error)
 {
     return error == ENOENT || error == ENOTDIR || error == ELOOP;
@@ -66,6 +61,11 @@ std::pair<QByteArray, QByteArray> split(const QByteArray& path)
 
 } // namespace
 
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 bool writeAll(int fd, const QByteArray& bytes)
 {
     const char* data = bytes.constData();
@@ -82,22 +82,6 @@ bool writeAll(int fd, const QByteArray& bytes)
         size -= n;
     }
     return true;
-}
-
-Fd& Fd::operator=(Fd&& other) noexcept
-{
-    if (this != &other) {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = std::exchange(other.m_fd, -1);
-    }
-    return *this;
-}
-
-Fd::~Fd()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
 }
 
 Folder openFolder(const QByteArray& path, bool make, int from)
@@ -155,11 +139,7 @@ std::optional<Target> target(int folder, const QByteArray& name, QByteArray& why
     t.name = name;
     // Nothing there, or a dangling link or a loop: a new file goes where the path is.
     const auto fresh = [&] {
-        Target none;
-        none.folder = folder;
-        none.name = name;
-        none.rootMayNot = t.rootMayNot;
-        return std::optional(std::move(none));
+        return std::optional(Target{Fd(), folder, name, false, {}, t.rootMayNot});
     };
     uid_t linkOwner = 0;
     for (int links = 0;; ++links) {

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 // The score file on disk, reached only through descriptors of folders opened
@@ -18,6 +19,8 @@ namespace zunpo::storefile {
 
 // A score file beyond this is neither read nor rewritten.
 constexpr qsizetype MaxSize = 1024 * 1024;
+
+bool sameFile(const struct stat& a, const struct stat& b);
 
 // Writes all of bytes, whatever a single write() takes; false, with errno set,
 // on a full disk or past a file-size limit (SIGXFSZ ignored).
@@ -29,8 +32,16 @@ public:
     Fd() = default;
     explicit Fd(int fd) : m_fd(fd) {}
     Fd(Fd&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
-    Fd& operator=(Fd&& other) noexcept;
-    ~Fd();
+    Fd& operator=(Fd&& other) noexcept
+    {
+        std::swap(m_fd, other.m_fd); // the other closes what this held
+        return *this;
+    }
+    ~Fd()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
     int get() const { return m_fd; }
     bool isOpen() const { return m_fd >= 0; }
 

@@ -77,11 +77,6 @@ bool leftOver(const QByteArray& content, milliseconds age)
     const QByteArray running = programOf(pid);
     return !named.isEmpty() && !running.isEmpty() && named != running;
 }
-
-bool sameFile(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
 } // namespace
 
 StoreLock::StoreLock(int folder, const QByteArray& name, milliseconds patience)
@@ -134,7 +129,7 @@ bool StoreLock::removeIfStill(const struct stat& seen)
 {
     struct stat now {};
     return ::fstatat(m_folder, m_name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
-           sameFile(now, seen) && ::unlinkat(m_folder, m_name.constData(), 0) == 0;
+           storefile::sameFile(now, seen) && ::unlinkat(m_folder, m_name.constData(), 0) == 0;
 }
 
 bool StoreLock::removeIfLeftOver()
@@ -155,7 +150,7 @@ bool StoreLock::removeIfLeftOver()
         return errno == EACCES && ::fstat(m_folder, &opened) == 0 && opened.st_uid == ::geteuid() &&
                ageOf(there) > StaleAge && removeIfStill(there);
     }
-    if (::fstat(fd.get(), &opened) != 0 || !sameFile(opened, there) ||
+    if (::fstat(fd.get(), &opened) != 0 || !storefile::sameFile(opened, there) ||
         ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
         return false;
     char content[512];

@@ -550,7 +550,7 @@ void TestStorePlaces::userFileFollowsTheXdgRules()
     set("XDG_CONFIG_HOME", xdg);
     set("HOME", home);
     dropRelativeXdgPaths(); // as the program does first
-    const QByteArray path = ScoreStore::userFilePath();
+    const QByteArray path = scoreFilePath();
     qputenv("XDG_CONFIG_HOME", savedXdg);
     qputenv("HOME", savedHome);
     QCOMPARE(path, expected);
@@ -564,7 +564,7 @@ void TestStorePlaces::savedUnderAFolderThatIsNoText()
                                                                                     "C";
     const QByteArray savedXdg = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", config);
-    const QByteArray path = ScoreStore::userFilePath();
+    const QByteArray path = scoreFilePath();
     qputenv("XDG_CONFIG_HOME", savedXdg);
     QVERIFY(ScoreStore(path).write(storeTable(PlainOld)));
     struct stat info {};
