@@ -91,7 +91,8 @@ void ScoreStore::say(const QByteArray& what, bool once) const
 {
     if (once && m_said.contains(what))
         return;
-    m_said.append(what);
+    if (once)
+        m_said.append(what);
     const QByteArray line = "zunpo: " + printable(m_path) + ' ' + what + '\n';
     std::fputs(line.constData(), stderr);
 }
