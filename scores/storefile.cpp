@@ -28,24 +28,16 @@ bool isGone(int error)
 // claim 0, and a file may grow meanwhile); false beyond MaxSize or on an error.
 bool readAll(int fd, qsizetype sizeHint, QByteArray& out)
 {
-    qsizetype capacity = qBound<qsizetype>(4096, sizeHint + 1, MaxSize + 1);
-    out = QByteArray(capacity, Qt::Uninitialized);
+    out.resize(qBound<qsizetype>(4096, sizeHint + 1, MaxSize + 1));
     qsizetype size = 0;
-    for (;;) {
-        if (size == capacity) {
-            if (capacity > MaxSize)
-                return false;
-            capacity = qMin<qsizetype>(capacity * 2, MaxSize + 1);
-            out.resize(capacity);
-        }
-        const ssize_t n = ::read(fd, out.data() + size, static_cast<size_t>(capacity - size));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
+    for (ssize_t n = 1; n != 0; size += qMax<ssize_t>(n, 0)) {
+        if (size == out.size() && size > MaxSize)
             return false;
-        if (n == 0)
-            break;
-        size += n;
+        if (size == out.size())
+            out.resize(qMin<qsizetype>(size * 2, MaxSize + 1));
+        n = ::read(fd, out.data() + size, static_cast<size_t>(out.size() - size));
+        if (n < 0 && errno != EINTR)
+            return false;
     }
     out.truncate(size);
     return true;
@@ -114,7 +106,9 @@ Folder openFolder(const QByteArray& path, bool make, int from)
         if (::fstatat(at.fd.get(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno != ENOENT || !make || !at.why.isEmpty())
                 return failed("cannot be opened: ");
-            if (::mkdirat(at.fd.get(), name.constData(), 0777) != 0 && errno != EEXIST)
+            // What root makes only root may change, whatever the umask.
+            if (::mkdirat(at.fd.get(), name.constData(), asRoot ? 0755 : 0777) != 0 &&
+                errno != EEXIST)
                 return failed("cannot be made: ");
         } else if (S_ISLNK(info.st_mode)) {
             if (asRoot && at.why.isEmpty() && info.st_uid != 0)
@@ -134,38 +128,32 @@ Folder openFolder(const QByteArray& path, bool make, int from)
 
 std::optional<Target> target(int folder, const QByteArray& name, QByteArray& why)
 {
-    Target t;
-    t.folder = folder;
-    t.name = name;
+    Target t{Fd(), folder, name, false, {}, {}};
     // Nothing there, or a dangling link or a loop: a new file goes where the path is.
     const auto fresh = [&] {
         return std::optional(Target{Fd(), folder, name, false, {}, t.rootMayNot});
     };
+    const auto refuse = [&](const char* what) {
+        why = what;
+        return std::nullopt;
+    };
     uid_t linkOwner = 0;
     for (int links = 0;; ++links) {
         struct stat here {};
-        if (::fstatat(t.folder, t.name.constData(), &here, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (isGone(errno))
-                return fresh();
-            why = "cannot be looked at";
-            return std::nullopt;
-        }
+        if (::fstatat(t.folder, t.name.constData(), &here, AT_SYMLINK_NOFOLLOW) != 0)
+            return isGone(errno) ? fresh() : refuse("cannot be looked at");
         // Run as root, following a player's link to a file of someone else's
         // would let the player rewrite any file on the system.
-        if (links > 0 && here.st_uid != linkOwner) {
-            why = "is a link to someone else's file";
-            return std::nullopt;
-        }
+        if (links > 0 && here.st_uid != linkOwner)
+            return refuse("is a link to someone else's file");
         if (S_ISREG(here.st_mode)) {
             t.exists = true;
             t.info = here;
             return t;
         }
-        if (!S_ISLNK(here.st_mode)) {
-            why = links > 0 ? "is a link to something that is not a regular file"
-                            : "is not a regular file";
-            return std::nullopt;
-        }
+        if (!S_ISLNK(here.st_mode))
+            return refuse(links > 0 ? "is a link to something that is not a regular file"
+                                    : "is not a regular file");
         if (links == MostLinks)
             return fresh();
         linkOwner = here.st_uid;
@@ -173,22 +161,15 @@ std::optional<Target> target(int folder, const QByteArray& name, QByteArray& why
             t.rootMayNot = "is another user's link, and the game runs as root";
         char buffer[PATH_MAX];
         const ssize_t n = ::readlinkat(t.folder, t.name.constData(), buffer, sizeof buffer);
-        if (n <= 0 || n == sizeof buffer) {
-            why = "is a link that cannot be read";
-            return std::nullopt;
-        }
+        if (n <= 0 || n == sizeof buffer)
+            return refuse("is a link that cannot be read");
         const auto [above, next] = split(QByteArray(buffer, n));
-        if (next.isEmpty() || next == "." || next == "..") {
-            why = "is a link to a folder";
-            return std::nullopt;
-        }
+        if (next.isEmpty() || next == "." || next == "..")
+            return refuse("is a link to a folder");
         Folder linked = openFolder(above, false, t.folder);
-        if (!linked.fd.isOpen() && isGone(linked.error))
-            return fresh();
-        if (!linked.fd.isOpen()) {
-            why = "is a link into a folder that cannot be opened";
-            return std::nullopt;
-        }
+        if (!linked.fd.isOpen())
+            return isGone(linked.error) ? fresh()
+                                        : refuse("is a link into a folder that cannot be opened");
         if (t.rootMayNot.isEmpty())
             t.rootMayNot = linked.why;
         t.ownFolder = std::move(linked.fd);

@@ -49,29 +49,24 @@ private:
     int m_fd = -1;
 };
 
-// A folder reached by walking its path one name at a time on descriptors,
-// from the folder at "from" (a relative path) or from "/". why says what went
-// wrong when fd is not open, and why a run as root must not write there when it
-// is: root writes only where every folder on the way is root's and writable by
-// no one else (a shared sticky folder counts as another user's), and every link
-// on the way is root's. A player's own runs follow every link of theirs.
+// A folder reached one name at a time on descriptors, from "from" or "/". why
+// says what failed when fd is not open, or why a run as root must not write
+// there: every folder on the way must be root's and writable by no one else (a
+// shared sticky folder is another user's), every link on the way root's. A
+// player's runs follow every link. make makes what is missing, each folder
+// opened from the one above it; a run as root makes none where it may not write.
 struct Folder {
     Fd fd;
     QByteArray why;
     int error = 0;
 };
-
-// With make set, every missing folder is made, each opened from the one above
-// it and never looked up by name again; a run as root makes none where it may
-// not write.
 Folder openFolder(const QByteArray& path, bool make, int from = AT_FDCWD);
 
 // Where the score file name in folder leads, by the link rule: the file itself
 // when it is a regular file or nothing (a dangling link or a loop of links
 // counts as nothing and is replaced); for a link to a regular file that
 // belongs to the link's owner, the file it leads to, so the link stays.
-// For a run as root the link must be root's; rootMayNot says why it may not be
-// written otherwise.
+// rootMayNot: why a run as root must not write it (a link that is not root's).
 struct Target {
     Fd ownFolder;    // the link's folder, walked from the link itself
     int folder = -1; // ownFolder, or the store's folder
