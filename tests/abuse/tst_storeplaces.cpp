@@ -583,21 +583,20 @@ void TestStorePlaces::savedUnderAFolderThatIsNoText()
 void TestStorePlaces::rootKeepsThePlayersFile_data()
 {
     QTest::addColumn<int>("mode");
-    QTest::addColumn<bool>("linked"); // the score file a link (the player's) to the real one
-    QTest::newRow("0640") << 0640 << false;
-    QTest::newRow("0604") << 0604 << false;
+    // Through a link of the player's, root would not save at all.
+    QTest::newRow("0640") << 0640;
+    QTest::newRow("0604") << 0604;
 }
 
 void TestStorePlaces::rootKeepsThePlayersFile()
 {
     QFETCH(int, mode);
-    QFETCH(bool, linked);
     const passwd* player = nobody();
     if (!player)
         QSKIP("a game run as root on another user's file takes root");
     // A folder of root's alone, with the player's file in it.
     const QString folder = QFileInfo(m_file).absolutePath();
-    const QString real = linked ? folder + QStringLiteral("/real.conf") : m_file;
+    const QString real = m_file;
     QVERIFY(ScoreStore(QFile::encodeName(real)).write(storeTable(PlainOld)));
     const auto give = [&](const QString& path) {
         return ::lchown(QFile::encodeName(path).constData(), player->pw_uid, player->pw_gid) == 0;
@@ -605,10 +604,6 @@ void TestStorePlaces::rootKeepsThePlayersFile()
     QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
     QVERIFY(give(real));
     QCOMPARE(::chmod(QFile::encodeName(real).constData(), mode_t(mode)), 0);
-    if (linked) {
-        QVERIFY(QFile::link(real, m_file));
-        QVERIFY(give(m_file));
-    }
 
     // The game run as root.
     QVERIFY(ScoreStore(QFile::encodeName(m_file)).insert(QStringLiteral("Root"), 50).written);
@@ -616,8 +611,6 @@ void TestStorePlaces::rootKeepsThePlayersFile()
     QCOMPARE(info.st_uid, player->pw_uid);
     QCOMPARE(info.st_gid, player->pw_gid);
     QCOMPARE(int(info.st_mode & 07777), mode);
-    if (linked)
-        QCOMPARE(linkTarget(m_file), QFile::encodeName(real));
 
     // And once the player may write in the folder, the player's next result is
     // stored as ever, the mode kept again.
