@@ -9,7 +9,6 @@
 #include "kit/identity.h"
 #include "kit/pictures.h"
 #include "kit/programend.h"
-#include "scores/scorestore.h"
 #include "sound/desktopsound.h"
 
 // Qt
@@ -64,7 +63,7 @@ int main(int argc, char* argv[])
 
     const auto sounds = zunpo::makeDesktopSound(QCoreApplication::applicationDirPath());
     zunpo::ProgramEnd end;
-    zunpo::Zunpo game(*sounds, end, zunpo::ScoreStore::userFilePath());
+    zunpo::Zunpo game(*sounds, end, zunpo::scoreFilePath());
     zunpo::reportFirstPaint(game.mainform());
     game.mainform().show();
     return app.exec();

@@ -7,6 +7,8 @@
 
 // system
 #include <cstdlib>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace zunpo {
 
@@ -41,6 +43,22 @@ void dropRelativeXdgPaths()
         else if (*valid != value)
             setenv(variable.name, valid->constData(), 1);
     }
+}
+
+QByteArray scoreFilePath()
+{
+    QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    if (config.isEmpty()) {
+        config = qgetenv("HOME");
+        if (const passwd* user = ::getpwuid(::getuid()); config.isEmpty() && user && user->pw_dir)
+            config = user->pw_dir;
+        while (config.endsWith('/'))
+            config.chop(1);
+        config += "/.config";
+    }
+    while (config.size() > 1 && config.endsWith('/'))
+        config.chop(1);
+    return config + "/zunpo/zunpo.conf";
 }
 
 } // namespace zunpo

@@ -20,4 +20,8 @@ std::optional<QByteArray> validXdgPaths(const QByteArray& value, bool isList);
 // would otherwise make their folders under the current one.
 void dropRelativeXdgPaths();
 
+// The score file: $XDG_CONFIG_HOME/zunpo/zunpo.conf, or ~/.config/zunpo/zunpo.conf
+// when that is unset or empty (or was relative, and dropped).
+QByteArray scoreFilePath();
+
 } // namespace zunpo

@@ -135,7 +135,8 @@ void measure(const char* name, const QString& path, int runs)
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir scratch;
+    // Beside the program, not in a shared /tmp, where a run as root never saves.
+    QTemporaryDir scratch(QCoreApplication::applicationDirPath() + QStringLiteral("/store-XXXXXX"));
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : scratch.path();
     const QByteArray table = "[setting]\npname1=Aiko\npscore1=30\npname2=Ben\npscore2=12\n"
                              "pname3=Chie\npscore3=4\n";

@@ -9,7 +9,7 @@
 // system
 #include <csignal>
 #include <cstdio>
-#include <pwd.h>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace zunpo {
@@ -62,38 +62,19 @@ QByteArray printable(const QByteArray& path)
     return out;
 }
 
-QByteArray homeFolder()
-{
-    const QByteArray home = qgetenv("HOME");
-    if (!home.isEmpty())
-        return home;
-    if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir)
-        return user->pw_dir;
-    return "/";
-}
 } // namespace
 
 ScoreStore::ScoreStore(QByteArray filePath) : m_path(std::move(filePath))
 {
+    // Relative to the folder the game starts in, which a run as root checks too.
+    if (char* here = m_path.startsWith('/') ? nullptr : ::getcwd(nullptr, 0)) {
+        m_path.prepend(QByteArray(here) + '/');
+        std::free(here);
+    }
     const qsizetype slash = m_path.lastIndexOf('/');
-    m_folderPath = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : m_path.left(slash);
+    m_folderPath = m_path.left(qMax<qsizetype>(slash, 1));
     m_name = m_path.mid(slash + 1);
     std::signal(SIGXFSZ, SIG_IGN);
-}
-
-QByteArray ScoreStore::userFilePath()
-{
-    // The XDG base directory rules: a relative path is invalid and ignored.
-    QByteArray config = qgetenv("XDG_CONFIG_HOME");
-    if (!config.startsWith('/')) {
-        config = homeFolder();
-        while (config.endsWith('/'))
-            config.chop(1);
-        config += "/.config";
-    }
-    while (config.size() > 1 && config.endsWith('/'))
-        config.chop(1);
-    return config + "/zunpo/zunpo.conf";
 }
 
 void ScoreStore::setBeforeWrite(std::function<void()> hook)
@@ -101,28 +82,40 @@ void ScoreStore::setBeforeWrite(std::function<void()> hook)
     beforeWrite() = std::move(hook);
 }
 
-void ScoreStore::say(const QByteArray& what) const
+void ScoreStore::say(const QByteArray& what, bool once) const
 {
-    if (m_said.contains(what))
+    if (once && m_said.contains(what))
         return;
-    m_said.append(what);
+    if (once)
+        m_said.append(what);
     const QByteArray line = "zunpo: " + printable(m_path) + ' ' + what + '\n';
     std::fputs(line.constData(), stderr);
 }
 
-int ScoreStore::folder(bool make) const
+const storefile::Folder& ScoreStore::folder(bool make) const
 {
     struct stat info {};
     // A folder removed while the game ran is set up again from its path.
-    if (m_folder.isOpen() && ::fstat(m_folder.get(), &info) == 0 && info.st_nlink > 0)
-        return m_folder.get();
-    m_folder = storefile::openFolder(m_folderPath, make);
-    return m_folder.get();
+    if (!m_folder.fd.isOpen() || ::fstat(m_folder.fd.get(), &info) != 0 || info.st_nlink == 0)
+        m_folder = storefile::openFolder(m_folderPath, make);
+    return m_folder;
 }
 
 ScoreTable ScoreStore::read() const
 {
-    const int at = folder(false);
+    return withRefused(readFile(true));
+}
+
+ScoreTable ScoreStore::withRefused(ScoreTable table) const
+{
+    for (const ScoreEntry& refused : m_refused)
+        table = placeResult(table, refused.name, refused.score).table;
+    return table;
+}
+
+ScoreTable ScoreStore::readFile(bool speak) const
+{
+    const int at = folder(false).fd.get();
     if (at < 0 || m_name.isEmpty())
         return freshTable();
     QByteArray why;
@@ -130,60 +123,57 @@ ScoreTable ScoreStore::read() const
     if (auto target = storefile::target(at, m_name, why))
         bytes = storefile::read(*target, false, why);
     if (!bytes) {
-        say("was passed over: it " + why);
+        if (speak)
+            say("was passed over: it " + why, true);
         return freshTable();
     }
     const inifile::Reading reading = inifile::read(*bytes);
-    for (const QByteArray& line : reading.passedOver())
-        say(line);
+    if (speak)
+        for (const QByteArray& line : reading.passedOver())
+            say(line, true);
     return tableIn(reading);
 }
 
 SaveResult ScoreStore::insert(const QString& name, qint16 count)
 {
-    if (std::optional<SaveResult> saved = saveLocked(name, count))
-        return *saved;
-    // Refused before the file was read: the table is read again once the
-    // lock's descriptor is closed, so that it can be read at all.
-    return {false, read()};
+    QByteArray why;
+    std::optional<SaveResult> saved = saveLocked(name, count, why);
+    if (!saved) {
+        // Said every time, and said alone: the table that follows is read in silence.
+        say("was not saved: " + why, false);
+        m_refused.push_back({name, count});
+        saved = SaveResult{false, readFile(false)};
+    }
+    return {saved->written, withRefused(saved->table)};
 }
 
-std::optional<SaveResult> ScoreStore::saveLocked(const QString& name, qint16 count)
+std::optional<SaveResult> ScoreStore::saveLocked(const QString& name, qint16 count, QByteArray& why)
 {
     // A file where the folder should be stops the save here.
-    const int at = folder(true);
-    if (at < 0 || m_name.isEmpty())
+    const storefile::Folder& store = folder(true);
+    why = m_name.isEmpty() ? "its name is a folder's" : "its folder " + store.why;
+    if (!store.fd.isOpen() || !store.why.isEmpty() || m_name.isEmpty())
         return std::nullopt;
-    // Run as root, nothing of the player's is touched: a file root made there
-    // would be taken from the player, and the player may move things meanwhile.
-    const auto foreignToRoot = [this](int folder) {
-        struct stat info {};
-        if (::geteuid() != 0 || (::fstat(folder, &info) == 0 && info.st_uid == 0))
-            return false;
-        say("was not saved: its folder belongs to another user, and the game runs as root");
-        return true;
-    };
-    if (foreignToRoot(at))
-        return std::nullopt;
-    const StoreLock lock(at, m_name + ".lock", LockPatience);
+    const StoreLock lock(store.fd.get(), m_name + ".lock", LockPatience);
+    why = lock.why();
     if (!lock.isLocked())
         return std::nullopt;
-    QByteArray why;
-    std::optional<storefile::Target> target = storefile::target(at, m_name, why);
+    std::optional<storefile::Target> target = storefile::target(store.fd.get(), m_name, why);
     std::optional<QByteArray> bytes;
-    if (target && !foreignToRoot(target->folder))
+    if (target && !target->rootMayNot.isEmpty())
+        why = target->rootMayNot;
+    else if (target)
         bytes = storefile::read(*target, true, why);
     if (!bytes) {
-        if (!why.isEmpty())
-            say("was not saved: it " + why);
+        why.prepend("it ");
         return std::nullopt;
     }
     const inifile::Reading reading = inifile::read(*bytes);
     const ScoreTable onDisk = tableIn(reading);
     // A value the store passed over could be one that Qt's settings read.
     if (!reading.readInFull()) {
-        say("was not saved: " + reading.passedOver().constFirst());
-        return SaveResult{false, onDisk};
+        why = reading.passedOver().constFirst();
+        return std::nullopt;
     }
 
     // The ranks from the new entry down are written, as they always were.
@@ -197,21 +187,18 @@ std::optional<SaveResult> ScoreStore::saveLocked(const QString& name, qint16 cou
         values[scoreKey(rank)] = QString::number(table[rank - 1].score);
     }
     const QByteArray after = inifile::edited(*bytes, reading, values);
-    // A file the next start would not read, or would read otherwise, is not written.
-    if (after.size() > storefile::MaxSize) {
-        say("was not saved: it would grow beyond 1 MiB");
-        return SaveResult{false, onDisk};
-    }
     const inifile::Reading back = inifile::read(after);
-    if (!back.readInFull() || tableIn(back) != table) {
-        say("was not saved: Qt's settings would not read the new table back from it");
-        return SaveResult{false, onDisk};
-    }
-    if (beforeWrite())
+    // A file the next start would not read, or would read otherwise, is not written.
+    if (after.size() > storefile::MaxSize)
+        why = "would grow beyond 1 MiB";
+    else if (!back.readInFull() || tableIn(back) != table)
+        why = "would not read back in Qt's settings as the new table";
+    else if (beforeWrite())
         beforeWrite()();
-    if (!storefile::replace(*target, after))
-        return SaveResult{false, onDisk};
-    return SaveResult{true, table};
+    if (why.isEmpty() && storefile::replace(*target, after, why))
+        return SaveResult{true, table};
+    why.prepend("it ");
+    return std::nullopt;
 }
 
 } // namespace zunpo

@@ -13,12 +13,13 @@
 
 // system
 #include <functional>
+#include <vector>
 
 namespace zunpo {
 
-// What a save did: whether the result is now on disk, and the table as the
-// store really holds it afterwards (with the result, or without it when it was
-// refused or no longer made the table).
+// What a save did: whether the result is now on disk, and the table the game
+// shows afterwards: the file's, with every result of this run that was refused
+// placed in it.
 struct SaveResult {
     bool written = false;
     ScoreTable table;
@@ -29,12 +30,15 @@ struct SaveResult {
 // Nothing in that file, or standing where it should be, can make the game wait
 // or fail: what is not a regular file of at most 1 MiB reads as a fresh table
 // and is never rewritten, and a save that cannot be made safely is not made.
-// What it passes over is said once on standard error.
+// What it passes over in reading is said once on standard error; every save
+// that is refused says why in one line, and its result is kept for the rest of
+// the run, shown in every table the store reads, and never written later.
 //
 // The store's folder is opened once, the first time it is needed, and every
 // later step works from that descriptor, so exchanging the folder for a link
-// meanwhile leads nowhere. Run as root on a folder of another user's, the game
-// never saves.
+// meanwhile leads nowhere. Run as root, the game saves only where every folder
+// and link on the way is root's alone (see storefile::openFolder); elsewhere
+// it shows the table and never writes, makes or removes a file.
 //
 // Making a store ignores SIGXFSZ for the whole program, so that a save past a
 // file-size limit fails as on a full disk instead of killing the game.
@@ -43,11 +47,8 @@ public:
     // Tests point the store at a file of their own. A path is bytes, as the system has it.
     explicit ScoreStore(QByteArray filePath);
 
-    // $XDG_CONFIG_HOME/zunpo/zunpo.conf; ~/.config/zunpo/zunpo.conf when that
-    // is unset, empty or relative.
-    static QByteArray userFilePath();
-
-    // The table as the file holds it now; a missing key reads as "NOTHING" or 0.
+    // The table as the file holds it now, with this run's refused results in
+    // it; a missing key reads as "NOTHING" or 0.
     ScoreTable read() const;
 
     // Puts a result into the table as it is on disk at this moment, under the
@@ -60,15 +61,18 @@ public:
     static void setBeforeWrite(std::function<void()> hook);
 
 private:
-    std::optional<SaveResult> saveLocked(const QString& name, qint16 count);
-    int folder(bool make) const;
-    void say(const QByteArray& what) const;
+    std::optional<SaveResult> saveLocked(const QString& name, qint16 count, QByteArray& why);
+    ScoreTable readFile(bool speak) const;
+    ScoreTable withRefused(ScoreTable table) const;
+    const storefile::Folder& folder(bool make) const;
+    void say(const QByteArray& what, bool once) const;
 
     QByteArray m_path;
     QByteArray m_folderPath;
     QByteArray m_name;
-    mutable storefile::Fd m_folder;
+    mutable storefile::Folder m_folder;
     mutable QByteArrayList m_said;
+    std::vector<ScoreEntry> m_refused;
 };
 
 } // namespace zunpo

@@ -2,9 +2,13 @@
 // SPDX-License-Identifier: MIT
 #include "scores/storefile.h"
 
+// Qt
+#include <QByteArrayList>
+
 // system
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -12,13 +16,8 @@ namespace zunpo::storefile {
 
 namespace {
 
-// How many links a score file may be followed through before they count as a loop.
-constexpr int MostLinks = 8;
-
-bool sameFile(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
+// How many links a path may be followed through before they count as a loop.
+constexpr int MostLinks = 40;
 
 bool isGone(int error)
 {
@@ -29,40 +28,18 @@ bool isGone(int error)
 // claim 0, and a file may grow meanwhile); false beyond MaxSize or on an error.
 bool readAll(int fd, qsizetype sizeHint, QByteArray& out)
 {
-    qsizetype capacity = qBound<qsizetype>(4096, sizeHint + 1, MaxSize + 1);
-    out = QByteArray(capacity, Qt::Uninitialized);
+    out.resize(qBound<qsizetype>(4096, sizeHint + 1, MaxSize + 1));
     qsizetype size = 0;
-    for (;;) {
-        if (size == capacity) {
-            if (capacity > MaxSize)
-                return false;
-            capacity = qMin<qsizetype>(capacity * 2, MaxSize + 1);
-            out.resize(capacity);
-        }
-        const ssize_t n = ::read(fd, out.data() + size, static_cast<size_t>(capacity - size));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
+    for (ssize_t n = 1; n != 0; size += qMax<ssize_t>(n, 0)) {
+        if (size == out.size() && size > MaxSize)
             return false;
-        if (n == 0)
-            break;
-        size += n;
+        if (size == out.size())
+            out.resize(qMin<qsizetype>(size * 2, MaxSize + 1));
+        n = ::read(fd, out.data() + size, static_cast<size_t>(out.size() - size));
+        if (n < 0 && errno != EINTR)
+            return false;
     }
     out.truncate(size);
-    return true;
-}
-
-bool writeAll(int fd, const char* data, qsizetype size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false; // a full disk, a file-size limit (the game ignores SIGXFSZ)
-        data += n;
-        size -= n;
-    }
     return true;
 }
 
@@ -76,103 +53,126 @@ std::pair<QByteArray, QByteArray> split(const QByteArray& path)
 
 } // namespace
 
-Fd& Fd::operator=(Fd&& other) noexcept
+bool sameFile(const struct stat& a, const struct stat& b)
 {
-    if (this != &other) {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = std::exchange(other.m_fd, -1);
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    const char* data = bytes.constData();
+    qsizetype size = bytes.size();
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0)
+            errno = ENOSPC;
+        if (n <= 0)
+            return false; // a full disk, a file-size limit (the game ignores SIGXFSZ)
+        data += n;
+        size -= n;
     }
-    return *this;
+    return true;
 }
 
-Fd::~Fd()
+Folder openFolder(const QByteArray& path, bool make, int from)
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
-
-Fd openFolder(const QByteArray& path, bool make)
-{
-    QByteArray trimmed = path;
-    while (trimmed.size() > 1 && trimmed.endsWith('/'))
-        trimmed.chop(1);
-    Fd folder(::open(trimmed.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.isOpen() || errno != ENOENT || !make)
-        return folder;
-    const auto [above, name] = split(trimmed);
-    if (name.isEmpty() || name == "." || name == ".." || above == trimmed)
-        return {};
-    const Fd parent = openFolder(above, true);
-    struct stat info {};
-    if (!parent.isOpen() || ::fstat(parent.get(), &info) != 0 ||
-        (::geteuid() == 0 && info.st_uid != 0))
-        return {};
-    if (::mkdirat(parent.get(), name.constData(), 0777) != 0 && errno != EEXIST)
-        return {};
-    return Fd(
-        ::openat(parent.get(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const bool asRoot = ::geteuid() == 0;
+    Folder at{Fd(::openat(from, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)), {}, 0};
+    QByteArrayList names; // still to go, the next one last
+    const auto follow = [&](const QByteArray& way) {
+        if (way.startsWith('/'))
+            at.fd = Fd(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        const QByteArrayList parts = way.split('/');
+        for (auto part = parts.crbegin(); part != parts.crend(); ++part)
+            if (!part->isEmpty() && *part != ".")
+                names << *part;
+    };
+    const auto failed = [&](const QByteArray& what) {
+        const int error = errno;
+        return Folder{Fd(), at.why.isEmpty() ? what + std::strerror(error) : at.why, error};
+    };
+    follow(path);
+    for (int links = 0;;) {
+        struct stat info {};
+        if (!at.fd.isOpen() || ::fstat(at.fd.get(), &info) != 0)
+            return failed("cannot be opened: ");
+        if (asRoot && at.why.isEmpty() && (info.st_uid != 0 || (info.st_mode & 022) != 0))
+            at.why = "is in a folder that another user can change, and the game runs as root";
+        if (names.isEmpty())
+            return at;
+        const QByteArray name = names.takeLast();
+        if (::fstatat(at.fd.get(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT || !make || !at.why.isEmpty())
+                return failed("cannot be opened: ");
+            // What root makes only root may change, whatever the umask.
+            if (::mkdirat(at.fd.get(), name.constData(), asRoot ? 0755 : 0777) != 0 &&
+                errno != EEXIST)
+                return failed("cannot be made: ");
+        } else if (S_ISLNK(info.st_mode)) {
+            if (asRoot && at.why.isEmpty() && info.st_uid != 0)
+                at.why = "is reached through another user's link, and the game runs as root";
+            char buffer[PATH_MAX];
+            const ssize_t n = ::readlinkat(at.fd.get(), name.constData(), buffer, sizeof buffer);
+            errno = ELOOP;
+            if (++links > MostLinks || n <= 0 || n == sizeof buffer)
+                return failed("cannot be opened: ");
+            follow(QByteArray(buffer, n));
+            continue;
+        }
+        at.fd = Fd(::openat(at.fd.get(), name.constData(),
+                            O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    }
 }
 
 std::optional<Target> target(int folder, const QByteArray& name, QByteArray& why)
 {
-    Target t;
-    t.folder = folder;
-    t.name = name;
+    Target t{Fd(), folder, name, false, {}, {}};
     // Nothing there, or a dangling link or a loop: a new file goes where the path is.
     const auto fresh = [&] {
-        Target none;
-        none.folder = folder;
-        none.name = name;
-        return std::optional(std::move(none));
+        return std::optional(Target{Fd(), folder, name, false, {}, t.rootMayNot});
+    };
+    const auto refuse = [&](const char* what) {
+        why = what;
+        return std::nullopt;
     };
     uid_t linkOwner = 0;
     for (int links = 0;; ++links) {
         struct stat here {};
-        if (::fstatat(t.folder, t.name.constData(), &here, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (isGone(errno))
-                return fresh();
-            why = "cannot be looked at";
-            return std::nullopt;
-        }
+        if (::fstatat(t.folder, t.name.constData(), &here, AT_SYMLINK_NOFOLLOW) != 0)
+            return isGone(errno) ? fresh() : refuse("cannot be looked at");
         // Run as root, following a player's link to a file of someone else's
         // would let the player rewrite any file on the system.
-        if (links > 0 && here.st_uid != linkOwner) {
-            why = "is a link to someone else's file";
-            return std::nullopt;
-        }
+        if (links > 0 && here.st_uid != linkOwner)
+            return refuse("is a link to someone else's file");
         if (S_ISREG(here.st_mode)) {
             t.exists = true;
             t.info = here;
             return t;
         }
-        if (!S_ISLNK(here.st_mode)) {
-            why = links > 0 ? "is a link to something that is not a regular file"
-                            : "is not a regular file";
-            return std::nullopt;
-        }
+        if (!S_ISLNK(here.st_mode))
+            return refuse(links > 0 ? "is a link to something that is not a regular file"
+                                    : "is not a regular file");
         if (links == MostLinks)
             return fresh();
         linkOwner = here.st_uid;
+        if (::geteuid() == 0 && linkOwner != 0 && t.rootMayNot.isEmpty())
+            t.rootMayNot = "is another user's link, and the game runs as root";
         char buffer[PATH_MAX];
         const ssize_t n = ::readlinkat(t.folder, t.name.constData(), buffer, sizeof buffer);
-        if (n <= 0 || n == sizeof buffer) {
-            why = "is a link that cannot be read";
-            return std::nullopt;
-        }
+        if (n <= 0 || n == sizeof buffer)
+            return refuse("is a link that cannot be read");
         const auto [above, next] = split(QByteArray(buffer, n));
-        if (next.isEmpty() || next == "." || next == "..") {
-            why = "is a link to a folder";
-            return std::nullopt;
-        }
-        Fd linked(::openat(t.folder, above.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (!linked.isOpen() && isGone(errno))
-            return fresh();
-        if (!linked.isOpen()) {
-            why = "is a link into a folder that cannot be opened";
-            return std::nullopt;
-        }
-        t.ownFolder = std::move(linked);
+        if (next.isEmpty() || next == "." || next == "..")
+            return refuse("is a link to a folder");
+        Folder linked = openFolder(above, false, t.folder);
+        if (!linked.fd.isOpen())
+            return isGone(linked.error) ? fresh()
+                                        : refuse("is a link into a folder that cannot be opened");
+        if (t.rootMayNot.isEmpty())
+            t.rootMayNot = linked.why;
+        t.ownFolder = std::move(linked.fd);
         t.folder = t.ownFolder.get();
         t.name = next;
     }
@@ -200,21 +200,27 @@ std::optional<QByteArray> read(const Target& target, bool forSave, QByteArray& w
     return bytes;
 }
 
-bool replace(const Target& target, const QByteArray& bytes)
+bool replace(const Target& target, const QByteArray& bytes, QByteArray& why)
 {
     // One name of the game's own, taken under the lock: whatever a killed save
     // left there is the next save's to remove.
     const QByteArray temporary = target.name + ".new";
     const char* const temp = temporary.constData();
-    if (::unlinkat(target.folder, temp, 0) != 0 && errno != ENOENT)
+    const auto failed = [&](bool made) {
+        why = "cannot be written: " + QByteArray(std::strerror(errno));
+        if (made)
+            ::unlinkat(target.folder, temp, 0);
         return false;
+    };
+    if (::unlinkat(target.folder, temp, 0) != 0 && errno != ENOENT)
+        return failed(false);
     // A new file gets what the umask allows; a replacement is closed until it
     // has the old file's owner and mode.
     const int fd =
         ::openat(target.folder, temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                  target.exists ? 0600 : 0666);
     if (fd < 0)
-        return false;
+        return failed(false);
     bool ok = true;
     if (target.exists) {
         struct stat made {};
@@ -225,13 +231,10 @@ bool replace(const Target& target, const QByteArray& bytes)
             ok = ::fchown(fd, target.info.st_uid, target.info.st_gid) == 0;
         ok = ok && ::fchmod(fd, target.info.st_mode & 0777) == 0;
     }
-    ok = ok && writeAll(fd, bytes.constData(), bytes.size()) && ::fsync(fd) == 0;
+    ok = ok && writeAll(fd, bytes) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
-    ok = ok && ::renameat(target.folder, temp, target.folder, target.name.constData()) == 0;
-    if (!ok) {
-        ::unlinkat(target.folder, temp, 0);
-        return false;
-    }
+    if (!ok || ::renameat(target.folder, temp, target.folder, target.name.constData()) != 0)
+        return failed(true);
     ::fsync(target.folder);
     return true;
 }

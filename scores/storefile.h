@@ -6,8 +6,10 @@
 #include <QByteArray>
 
 // system
+#include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 // The score file on disk, reached only through descriptors of folders opened
@@ -18,14 +20,28 @@ namespace zunpo::storefile {
 // A score file beyond this is neither read nor rewritten.
 constexpr qsizetype MaxSize = 1024 * 1024;
 
+bool sameFile(const struct stat& a, const struct stat& b);
+
+// Writes all of bytes, whatever a single write() takes; false, with errno set,
+// on a full disk or past a file-size limit (SIGXFSZ ignored).
+bool writeAll(int fd, const QByteArray& bytes);
+
 // A descriptor, closed with its owner.
 class Fd {
 public:
     Fd() = default;
     explicit Fd(int fd) : m_fd(fd) {}
     Fd(Fd&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
-    Fd& operator=(Fd&& other) noexcept;
-    ~Fd();
+    Fd& operator=(Fd&& other) noexcept
+    {
+        std::swap(m_fd, other.m_fd); // the other closes what this held
+        return *this;
+    }
+    ~Fd()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
     int get() const { return m_fd; }
     bool isOpen() const { return m_fd >= 0; }
 
@@ -33,21 +49,31 @@ private:
     int m_fd = -1;
 };
 
-// The folder at path, made (with any folder above it that is missing) when
-// make is set; each folder made is opened from the one above it, never looked
-// up by name again. Run as root, no folder is made in another user's folder.
-Fd openFolder(const QByteArray& path, bool make);
+// A folder reached one name at a time on descriptors, from "from" or "/". why
+// says what failed when fd is not open, or why a run as root must not write
+// there: every folder on the way must be root's and writable by no one else (a
+// shared sticky folder is another user's), every link on the way root's. A
+// player's runs follow every link. make makes what is missing, each folder
+// opened from the one above it; a run as root makes none where it may not write.
+struct Folder {
+    Fd fd;
+    QByteArray why;
+    int error = 0;
+};
+Folder openFolder(const QByteArray& path, bool make, int from = AT_FDCWD);
 
 // Where the score file name in folder leads, by the link rule: the file itself
 // when it is a regular file or nothing (a dangling link or a loop of links
 // counts as nothing and is replaced); for a link to a regular file that
 // belongs to the link's owner, the file it leads to, so the link stays.
+// rootMayNot: why a run as root must not write it (a link that is not root's).
 struct Target {
-    Fd ownFolder;    // the link's folder, opened from the link itself
+    Fd ownFolder;    // the link's folder, walked from the link itself
     int folder = -1; // ownFolder, or the store's folder
     QByteArray name;
     bool exists = false;
     struct stat info {};
+    QByteArray rootMayNot;
 };
 
 // nullopt, with why set, for anything else: a FIFO, a device, a folder, a
@@ -63,7 +89,7 @@ std::optional<QByteArray> read(const Target& target, bool forSave, QByteArray& w
 // Writes bytes into NAME.new beside the target (removing what a killed save
 // left there), gives it the old file's owner, group and mode (a new file: the
 // umask's), puts it on disk and renames it over the target. False, with the
-// target as it was and nothing left behind, when any step fails.
-bool replace(const Target& target, const QByteArray& bytes);
+// target as it was and nothing left behind, with why set, when any step fails.
+bool replace(const Target& target, const QByteArray& bytes, QByteArray& why);
 
 } // namespace zunpo::storefile

@@ -2,161 +2,160 @@
 // SPDX-License-Identifier: MIT
 #include "scores/storelock.h"
 
+// Zunpo
+#include "scores/storefile.h"
+
 // Qt
 #include <QByteArrayList>
 #include <QSysInfo>
 
 // system
 #include <cerrno>
+#include <climits>
 #include <csignal>
-#include <ctime>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
 namespace zunpo {
 
 namespace {
+using namespace std::chrono;
 using namespace std::chrono_literals;
 
-// A lock file whose content has no owner yet is being written this very
-// moment; one that stays so for a second was left by a copy killed meanwhile.
-constexpr auto OwnerlessAge = 1s;
-// Qt's settings break any lock this old, even one naming a running program; a
-// save takes well under a second, so this one does too.
+// A lock that names no process yet is being written this very moment; one
+// that still names none a second on was left by a copy killed as it made it.
+constexpr auto UnnamedAge = 1s;
+// A save takes well under a second, so a lock this old that nobody holds is
+// left over, whatever it names: a number that another program has since, a
+// copy on another machine that died. Age never breaks a lock whose flock is
+// held, not even a copy's that was stopped (SIGSTOP) a minute ago: that copy
+// still runs and finishes its save when it goes on.
 constexpr auto StaleAge = 30s;
 
-QByteArray programName(pid_t pid)
+QByteArray host()
 {
-    char target[4096];
-    const QByteArray link = "/proc/" + QByteArray::number(pid) + "/exe";
-    const ssize_t n = ::readlink(link.constData(), target, sizeof target);
-    if (n <= 0)
-        return {};
-    const QByteArray path(target, n);
-    return path.mid(path.lastIndexOf('/') + 1);
+    return QSysInfo::machineHostName().toUtf8();
 }
 
-std::chrono::milliseconds ageOf(const struct stat& info)
+// The name of the program a process runs, as the lock's second line has it.
+QByteArray programOf(pid_t pid)
 {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    const long long ms = (now.tv_sec - info.st_mtim.tv_sec) * 1000LL +
-                         (now.tv_nsec - info.st_mtim.tv_nsec) / 1000000;
-    return std::chrono::milliseconds(ms < 0 ? -ms : ms);
+    char path[PATH_MAX];
+    const ssize_t n =
+        ::readlink(("/proc/" + QByteArray::number(pid) + "/exe").constData(), path, sizeof path);
+    const QByteArray program(path, n > 0 ? n : 0);
+    return program.mid(program.lastIndexOf('/') + 1);
 }
 
-// Whether a lock with this content and age belongs to nobody any more.
-bool contentIsStale(const QByteArray& content, std::chrono::milliseconds age)
+milliseconds ageOf(const struct stat& info)
 {
+    const auto made = system_clock::time_point(duration_cast<system_clock::duration>(
+        seconds(info.st_mtim.tv_sec) + nanoseconds(info.st_mtim.tv_nsec)));
+    return abs(duration_cast<milliseconds>(system_clock::now() - made));
+}
+
+// Whether a lock that nobody holds, with this content and age, was left over.
+// Only a process of this machine can be looked for.
+bool leftOver(const QByteArray& content, milliseconds age)
+{
+    if (age > StaleAge)
+        return true;
     const QByteArrayList lines = content.split('\n');
-    bool ok = false;
-    const long long pid = lines.value(0).toLongLong(&ok);
-    if (!ok || pid <= 0)
-        return age > OwnerlessAge;
-    const QByteArray host = lines.value(2);
-    const QByteArray hostId = lines.value(3);
-    const QByteArray bootId = lines.value(4);
-    bool sameHost = host.isEmpty() || host == QSysInfo::machineHostName().toUtf8();
-    if (const QByteArray ours = QSysInfo::machineUniqueId(); !hostId.isEmpty() && !ours.isEmpty())
-        sameHost = hostId == ours;
-    if (sameHost) {
-        if (!bootId.isEmpty() && bootId != QSysInfo::bootUniqueId())
-            return true; // the machine started again since
-        if (::kill(static_cast<pid_t>(pid), 0) == -1 && errno == ESRCH)
-            return true; // the process is gone
-        const QByteArray running = programName(static_cast<pid_t>(pid));
-        const QByteArray named = lines.value(1).mid(lines.value(1).lastIndexOf('/') + 1);
-        if (!running.isEmpty() && !named.isEmpty() && running != named)
-            return true; // its number went to another program
-    }
-    return age > StaleAge;
+    bool number = false;
+    const int pid = lines.first().toInt(&number);
+    if (!number || pid <= 0)
+        return age > UnnamedAge;
+    if (const QByteArray machine = lines.value(2); !machine.isEmpty() && machine != host())
+        return false;
+    if (::kill(pid, 0) != 0)
+        return errno == ESRCH;
+    // Its number may have gone to another program since.
+    const QByteArray named = lines.value(1).mid(lines.value(1).lastIndexOf('/') + 1);
+    const QByteArray running = programOf(pid);
+    return !named.isEmpty() && !running.isEmpty() && named != running;
 }
 } // namespace
 
-StoreLock::StoreLock(int folder, const QByteArray& name, std::chrono::milliseconds patience)
+StoreLock::StoreLock(int folder, const QByteArray& name, milliseconds patience)
     : m_folder(folder), m_name(name)
 {
-    const auto deadline = std::chrono::steady_clock::now() + patience;
-    for (;;) {
-        if (tryTake() != Attempt::Busy)
-            return;
-        const bool broken = breakIfStale();
-        if (std::chrono::steady_clock::now() >= deadline)
-            return;
-        if (!broken)
+    const auto giveUp = steady_clock::now() + patience;
+    while (!take() && m_why.isEmpty()) {
+        const bool removed = removeIfLeftOver();
+        if (steady_clock::now() >= giveUp && m_why.isEmpty())
+            m_why = "another copy of the game held its lock for " +
+                    QByteArray::number(double(patience.count()) / 1000) + " s";
+        else if (!removed)
             std::this_thread::sleep_for(20ms);
     }
 }
 
 StoreLock::~StoreLock()
 {
-    if (m_fd < 0)
-        return;
     struct stat held {};
-    if (::fstat(m_fd, &held) == 0)
+    if (m_fd >= 0 && ::fstat(m_fd, &held) == 0)
         removeIfStill(held);
-    ::close(m_fd);
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
-StoreLock::Attempt StoreLock::tryTake()
+bool StoreLock::take()
 {
     const int fd = ::openat(m_folder, m_name.constData(),
                             O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0 && errno != EEXIST)
+        m_why = "its lock cannot be made: " + QByteArray(std::strerror(errno));
     if (fd < 0)
-        return errno == EEXIST ? Attempt::Busy : Attempt::Impossible;
-    // As Qt's lock does: no other process breaks a lock while it is held.
+        return false;
     ::flock(fd, LOCK_EX | LOCK_NB);
     const pid_t pid = ::getpid();
-    const QByteArray content = QByteArray::number(pid) + '\n' + programName(pid) + '\n' +
-                               QSysInfo::machineHostName().toUtf8() + '\n' +
-                               QSysInfo::machineUniqueId() + '\n' + QSysInfo::bootUniqueId() + '\n';
-    if (::write(fd, content.constData(), static_cast<size_t>(content.size())) != content.size()) {
-        ::unlinkat(m_folder, m_name.constData(), 0); // a full disk
+    const QByteArray content = QByteArray::number(pid) + '\n' + programOf(pid) + '\n' + host() +
+                               '\n' + QSysInfo::machineUniqueId() + '\n' +
+                               QSysInfo::bootUniqueId() + '\n';
+    if (!storefile::writeAll(fd, content)) {
+        m_why = "its lock cannot be written: " + QByteArray(std::strerror(errno));
+        ::unlinkat(m_folder, m_name.constData(), 0);
         ::close(fd);
-        return Attempt::Impossible;
+        return false;
     }
     m_fd = fd;
-    return Attempt::Taken;
+    return true;
 }
 
 bool StoreLock::removeIfStill(const struct stat& seen)
 {
-    struct stat still {};
-    return ::fstatat(m_folder, m_name.constData(), &still, AT_SYMLINK_NOFOLLOW) == 0 &&
-           still.st_dev == seen.st_dev && still.st_ino == seen.st_ino &&
-           ::unlinkat(m_folder, m_name.constData(), 0) == 0;
+    struct stat now {};
+    return ::fstatat(m_folder, m_name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+           storefile::sameFile(now, seen) && ::unlinkat(m_folder, m_name.constData(), 0) == 0;
 }
 
-bool StoreLock::breakIfStale()
+bool StoreLock::removeIfLeftOver()
 {
     struct stat there {};
     if (::fstatat(m_folder, m_name.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT; // gone meanwhile: try again at once
-    if (!S_ISREG(there.st_mode))
+        return errno == ENOENT; // gone meanwhile: take it at once
+    if (!S_ISREG(there.st_mode)) {
+        m_why = "its lock is not a regular file";
         return false;
-    const int fd = ::openat(m_folder, m_name.constData(),
-                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        // Left by a run as another user (root's, say): its content cannot be
-        // read, but in the player's own folder an old one is the player's to remove.
-        struct stat folder {};
-        return errno == EACCES && ::fstat(m_folder, &folder) == 0 && folder.st_uid == ::geteuid() &&
+    }
+    const storefile::Fd fd(::openat(m_folder, m_name.constData(),
+                                    O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat opened {};
+    if (!fd.isOpen()) {
+        // Another user's (a run as root's) that the player cannot read: in
+        // the player's own folder an old one is still the player's to remove.
+        return errno == EACCES && ::fstat(m_folder, &opened) == 0 && opened.st_uid == ::geteuid() &&
                ageOf(there) > StaleAge && removeIfStill(there);
     }
-    struct stat opened {};
-    bool broken = false;
-    if (::fstat(fd, &opened) == 0 && opened.st_dev == there.st_dev &&
-        opened.st_ino == there.st_ino && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        char buffer[4096];
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (contentIsStale(QByteArray(buffer, n > 0 ? n : 0), ageOf(opened)))
-            broken = removeIfStill(opened);
-    }
-    ::close(fd);
-    return broken;
+    if (::fstat(fd.get(), &opened) != 0 || !storefile::sameFile(opened, there) ||
+        ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+        return false;
+    char content[512];
+    const ssize_t n = ::read(fd.get(), content, sizeof content);
+    return leftOver(QByteArray(content, n > 0 ? n : 0), ageOf(opened)) && removeIfStill(opened);
 }
 
 } // namespace zunpo

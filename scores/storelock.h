@@ -11,17 +11,18 @@
 
 namespace zunpo {
 
-// The lock beside the score file, "FILE.lock" in the store's folder, in the
-// form Qt's QLockFile writes (process id, program, host, machine and boot ids,
-// one a line), so that this game and copies that save through Qt's settings
-// keep out of each other's way. It is held for the length of one save.
+// The lock beside the score file, "FILE.lock" in the store's folder, held for
+// one save: in the form Qt's QLockFile writes (process id, program, host,
+// machine and boot ids, one a line) and under a flock as Qt's lock is, so that
+// copies that save through Qt's settings keep out of the game's way.
 //
-// It waits for a lock held by a running copy for at most the given time, and
-// breaks one that nobody holds any more: a copy that died (its process is gone,
-// or the machine restarted since), a lock file left empty by a copy killed as
-// it made it, or one older than 30 s that cannot even be opened, in a folder of
-// the player's own. It never opens a lock that is not a regular file (a folder,
-// a FIFO, a link): such a lock cannot be taken, and the save fails.
+// It waits at most the given time for another copy's lock. One whose flock is
+// held is never broken, however old (its copy runs, if perhaps stopped). One
+// that nobody holds is removed when the process it names on this machine is
+// gone or runs another program, when it names none a second on, or when it is
+// older than 30 s; so is another user's that cannot be opened, once 30 s old,
+// in the player's own folder. A lock that is not a regular file (a folder, a
+// FIFO, a link) is never opened, and the save fails at once.
 class StoreLock {
 public:
     StoreLock(int folder, const QByteArray& name, std::chrono::milliseconds patience);
@@ -30,16 +31,18 @@ public:
     StoreLock& operator=(const StoreLock&) = delete;
 
     bool isLocked() const { return m_fd >= 0; }
+    // Why the lock was not taken.
+    const QByteArray& why() const { return m_why; }
 
 private:
-    enum class Attempt { Taken, Busy, Impossible };
-    Attempt tryTake();
-    bool breakIfStale();
+    bool take();
+    bool removeIfLeftOver();
     bool removeIfStill(const struct stat& seen);
 
     int m_folder;
     QByteArray m_name;
     int m_fd = -1;
+    QByteArray m_why;
 };
 
 } // namespace zunpo

@@ -73,3 +73,10 @@ set_tests_properties(layers format pictures_drawn PROPERTIES LABELS style TIMEOU
 # Suites of their own: the game on a real X display, and faults and abuse.
 include(tests/e2e/e2e.cmake)
 include(tests/abuse/abuse.cmake)
+
+# Every test's temporary files go under the build tree: a game run as root (as
+# the tests are on a build machine) saves only where no other user can change a
+# folder on the way, which a shared /tmp is not.
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/tmp)
+get_property(zunpo_tests DIRECTORY PROPERTY TESTS)
+set_property(TEST ${zunpo_tests} APPEND PROPERTY ENVIRONMENT "TMPDIR=${CMAKE_BINARY_DIR}/tmp")

@@ -181,16 +181,22 @@ void TestScores::refusedWriteKeepsTheOldTable()
         FileSizeLimit full(1); // a full disk
         const SaveResult saved = store.insert(QStringLiteral("lost"), 50);
         QVERIFY(!saved.written);
-        QCOMPARE(tableOf(saved.table), (Table{{"A", 10}, {"B", 5}, {"C", 3}}));
+        // The player still sees the result, for the rest of the run.
+        QCOMPARE(tableOf(saved.table), (Table{{"lost", 50}, {"A", 10}, {"B", 5}}));
     }
     QCOMPARE(readBytes(m_file), before);
     GameState reread;
     intoState(store.read(), reread);
-    QCOMPARE(tableOf(reread), (Table{{"A", 10}, {"B", 5}, {"C", 3}}));
-    // Once the disk takes writes again the next result is stored as usual.
-    QVERIFY(store.insert(QStringLiteral("later"), 50).written);
+    QCOMPARE(tableOf(reread), (Table{{"lost", 50}, {"A", 10}, {"B", 5}}));
     intoState(ScoreStore(QFile::encodeName(m_file)).read(), reread);
-    QCOMPARE(tableOf(reread), (Table{{"later", 50}, {"A", 10}, {"B", 5}}));
+    QCOMPARE(tableOf(reread), (Table{{"A", 10}, {"B", 5}, {"C", 3}}));
+    // Once the disk takes writes again the next result is stored as usual,
+    // and only that one; this run still shows the refused one among them.
+    const SaveResult later = store.insert(QStringLiteral("later"), 40);
+    QVERIFY(later.written);
+    QCOMPARE(tableOf(later.table), (Table{{"lost", 50}, {"later", 40}, {"A", 10}}));
+    intoState(ScoreStore(QFile::encodeName(m_file)).read(), reread);
+    QCOMPARE(tableOf(reread), (Table{{"later", 40}, {"A", 10}, {"B", 5}}));
 }
 
 QTEST_MAIN(TestScores)

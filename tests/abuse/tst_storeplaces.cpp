@@ -10,6 +10,7 @@
 // program.
 
 // Zunpo
+#include "app/xdgpaths.h"
 #include "rules/scoretable.h"
 #include "scores/scorestore.h"
 #include "support/scorefiles.h"
@@ -91,13 +92,13 @@ void makeOld(const QString& path)
 }
 
 // The child's verdict on a save that must not happen: refused, the table as
-// the store holds it, nothing changed on disk.
+// the store holds it with the result placed in it for this run.
 int refusedSave(const QString& file, const Table& holds)
 {
     const SaveResult saved = ScoreStore(QFile::encodeName(file)).insert(QStringLiteral("Lost"), 99);
     if (saved.written)
         return 1;
-    if (tableOf(saved.table) != holds)
+    if (tableOf(saved.table) != Table{{QStringLiteral("Lost"), 99}, holds[0], holds[1]})
         return 2;
     return 0;
 }
@@ -354,8 +355,8 @@ void TestStorePlaces::lockOfAnotherCopy()
             return 3;
         if (result.written != saved)
             return 1;
-        return result.table[0].name == (saved ? QStringLiteral("New") : QStringLiteral("Aiko")) ? 0
-                                                                                                : 2;
+        // Saved or not, the game shows the result.
+        return result.table[0].name == QStringLiteral("New") ? 0 : 2;
     });
     if (other.state() == QProcess::Running) {
         other.kill();
@@ -548,7 +549,8 @@ void TestStorePlaces::userFileFollowsTheXdgRules()
     };
     set("XDG_CONFIG_HOME", xdg);
     set("HOME", home);
-    const QByteArray path = ScoreStore::userFilePath();
+    dropRelativeXdgPaths(); // as the program does first
+    const QByteArray path = scoreFilePath();
     qputenv("XDG_CONFIG_HOME", savedXdg);
     qputenv("HOME", savedHome);
     QCOMPARE(path, expected);
@@ -562,7 +564,7 @@ void TestStorePlaces::savedUnderAFolderThatIsNoText()
                                                                                     "C";
     const QByteArray savedXdg = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", config);
-    const QByteArray path = ScoreStore::userFilePath();
+    const QByteArray path = scoreFilePath();
     qputenv("XDG_CONFIG_HOME", savedXdg);
     ScoreStore store(path);
     QVERIFY(insertAll(store, PlainOld));
@@ -582,33 +584,27 @@ void TestStorePlaces::savedUnderAFolderThatIsNoText()
 void TestStorePlaces::rootKeepsThePlayersFile_data()
 {
     QTest::addColumn<int>("mode");
-    QTest::addColumn<bool>("linked"); // the score file a link (the player's) to the real one
-    QTest::newRow("0640") << 0640 << false;
-    QTest::newRow("0604") << 0604 << false;
-    QTest::newRow("0600, through the player's link") << 0600 << true;
+    // Through a link of the player's, root would not save at all.
+    QTest::newRow("0640") << 0640;
+    QTest::newRow("0604") << 0604;
 }
 
 void TestStorePlaces::rootKeepsThePlayersFile()
 {
     QFETCH(int, mode);
-    QFETCH(bool, linked);
     const passwd* player = nobody();
     if (!player)
         QSKIP("a game run as root on another user's file takes root");
-    // A folder of root's that the player may write in, with the player's file in it.
+    // A folder of root's alone, with the player's file in it.
     const QString folder = QFileInfo(m_file).absolutePath();
-    const QString real = linked ? folder + QStringLiteral("/real.conf") : m_file;
+    const QString real = m_file;
     QVERIFY(putTable(real, PlainOld));
     const auto give = [&](const QString& path) {
         return ::lchown(QFile::encodeName(path).constData(), player->pw_uid, player->pw_gid) == 0;
     };
-    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
     QVERIFY(give(real));
     QCOMPARE(::chmod(QFile::encodeName(real).constData(), mode_t(mode)), 0);
-    if (linked) {
-        QVERIFY(QFile::link(real, m_file));
-        QVERIFY(give(m_file));
-    }
 
     // The game run as root.
     QVERIFY(ScoreStore(QFile::encodeName(m_file)).insert(QStringLiteral("Root"), 50).written);
@@ -616,10 +612,10 @@ void TestStorePlaces::rootKeepsThePlayersFile()
     QCOMPARE(info.st_uid, player->pw_uid);
     QCOMPARE(info.st_gid, player->pw_gid);
     QCOMPARE(int(info.st_mode & 07777), mode);
-    if (linked)
-        QCOMPARE(linkTarget(m_file), QFile::encodeName(real));
 
-    // And the player's next result is stored as ever, the mode kept again.
+    // And once the player may write in the folder, the player's next result is
+    // stored as ever, the mode kept again.
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
     const ChildEnd end = inChild(
         [&] {
             const SaveResult saved =
@@ -663,7 +659,7 @@ void TestStorePlaces::rootLeavesThePlayersFolderAlone()
     QCOMPARE(tableOf(store.read()), holds);
     const SaveResult saved = store.insert(QStringLiteral("Root"), 99);
     QVERIFY(!saved.written);
-    QCOMPARE(tableOf(saved.table), holds);
+    QCOMPARE(tableOf(saved.table), (Table{{QStringLiteral("Root"), 99}, holds[0], holds[1]}));
     QCOMPARE(readBytes(m_file), before);
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
                                     QDir::NoDotAndDotDot),

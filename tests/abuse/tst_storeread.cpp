@@ -634,7 +634,8 @@ void TestStoreRead::sizeLimit()
     const bool fits = size + 40 <= storefile::MaxSize;
     QCOMPARE(saved.written, read && fits);
     if (!saved.written) {
-        QCOMPARE(tableOf(saved.table), shown);
+        QCOMPARE(tableOf(saved.table),
+                 (Table{{QStringLiteral("Hana"), FirstPlace}, shown[0], shown[1]}));
         QVERIFY(readBytes(file) == original);
         return;
     }

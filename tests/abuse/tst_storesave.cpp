@@ -151,7 +151,7 @@ void TestStoreSave::unwritablePlace()
     QCOMPARE(tableOf(game.state()), nothing);
 
     // The end of a game that would make first place: the write is refused, and
-    // the table still shows what is stored, which is nothing.
+    // the table shows the result among what is stored, which is nothing.
     game.state().getcount = 7;
     game.state().newname = QStringLiteral("Lost");
     QString shownFirst;
@@ -160,8 +160,9 @@ void TestStoreSave::unwritablePlace()
         game.highScores().highform().hide();
     });
     game.highScores().supload(); // writes, reads the table again, shows it
-    QCOMPARE(tableOf(game.state()), nothing);
-    QCOMPARE(shownFirst, QStringLiteral("NOTHING"));
+    const Table withLost = {{QStringLiteral("Lost"), 7}, nothing[0], nothing[1]};
+    QCOMPARE(tableOf(game.state()), withLost);
+    QCOMPARE(shownFirst, QStringLiteral("Lost"));
     // And what stood in the way is as it was.
     if (blocker == QLatin1String("file as folder"))
         QCOMPARE(readBytes(blocking), QByteArray("I am a file.\n"));
@@ -463,7 +464,8 @@ void TestStoreSave::refusedSaveShowsTheFileWithNoDescriptorToSpare()
         const SaveResult saved = store.insert(QStringLiteral("Lost"), FirstPlace);
         if (saved.written)
             return 2;
-        return tableOf(saved.table) == Old ? 0 : 3;
+        const Table shown = {{QStringLiteral("Lost"), FirstPlace}, Old[0], Old[1]};
+        return tableOf(saved.table) == shown ? 0 : 3;
     });
     QVERIFY2(end.ok(), describe(end).constData());
     QCOMPARE(readFresh(m_file), Old);

@@ -286,13 +286,13 @@ class Recorder:
 class Game:
     """The program, started as a player starts it, on the given display."""
 
-    def __init__(self, session, program, display, sound=None, scale=None):
+    def __init__(self, session, program, display, sound=None, scale=None, home=None):
+        """home: a HOME of the test's own, whose ~/.config holds the store."""
         self.session = session
-        self.config = session.private_dir("config")
-        home = session.private_dir("home")
+        self.config = os.path.join(home, ".config") if home else session.private_dir("config")
         env = {
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-            "HOME": home,
+            "HOME": home or session.private_dir("home"),
             "DISPLAY": display,
             "QT_QPA_PLATFORM": "xcb",
             "XDG_CONFIG_HOME": self.config,
@@ -311,6 +311,8 @@ class Game:
                 env[name] = os.environ[name]
         if scale is not None:
             env["QT_SCALE_FACTOR"] = str(scale)
+        if home:
+            del env["XDG_CONFIG_HOME"]
         self.store = os.path.join(self.config, "zunpo", "zunpo.conf")
         self.process = session.spawn("game", [program], env=env)
         session.log(f"started {program} (pid {self.process.pid})"

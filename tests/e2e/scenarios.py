@@ -5,6 +5,7 @@ test, driving the program only from outside, as a player would."""
 
 import math
 import os
+import pwd
 import struct
 import time
 import zlib
@@ -35,10 +36,11 @@ class Context:
         self.session.keep(f"{self.shots:02d}-{name}.png", frame.png())
 
 
-def start(ctx, scale=None, sound=None, program=None):
+def start(ctx, scale=None, sound=None, program=None, home=None):
     x = XServer(ctx.session, SCREEN_W, SCREEN_H)
     screen = Screen(ctx.session, x.display, ctx.args.xprobe)
-    game = Game(ctx.session, program or ctx.args.program, x.display, sound=sound, scale=scale)
+    game = Game(ctx.session, program or ctx.args.program, x.display, sound=sound, scale=scale,
+                home=home)
     main = MainWindow(screen, scale or 1)
     # Painted once the field's cyan is there.
     wait_for("the main window to be painted",
@@ -363,11 +365,25 @@ def enter_name(ctx, screen, name, scale=1):
     screen.click(*at(92, 56))
 
 
-def check_table(ctx, screen, game, name, score, scale=1):
+def check_new_first_row(ctx, screen, scale=1):
+    """The HIGH SCORE window of a fresh table with a new first place; returns
+    where its OK button is."""
     windows = wait_for("the HIGH SCORE window", lambda: screen.windows("HIGH SCORE"))
     geometry = check_centred(screen, windows[0], (313, 129), scale, "HIGH SCORE")
     table = screen.shot(*geometry).sampled(scale)
     ctx.keep("high-score", screen.shot(*geometry))
+    # On screen: the first row differs from the two untouched rows, which match.
+    rows = {rank: (table.crop(48, 24 * rank, 121, 17).data, table.crop(224, 24 * rank, 57, 17).data)
+            for rank in (1, 2, 3)}
+    check(rows[2] == rows[3], "the second and third rows of a fresh table look different")
+    check(rows[1][0] != rows[2][0], "the table's first name looks like the untouched ones")
+    check(rows[1][1] != rows[2][1], "the table's first score looks like the untouched ones")
+    x, y = geometry[:2]
+    return x + int(152 * scale), y + int(112 * scale)
+
+
+def check_table(ctx, screen, game, name, score, scale=1):
+    ok = check_new_first_row(ctx, screen, scale)
     values = wait_for("the score file", lambda: os.path.exists(game.store) and game.read_store())
     ctx.session.log(f"score file: {values}")
     check(values.get("pname1") == name and values.get("pscore1") == str(score),
@@ -376,14 +392,7 @@ def check_table(ctx, screen, game, name, score, scale=1):
     for rank in (2, 3):
         check(values.get(f"pname{rank}") == "NOTHING" and values.get(f"pscore{rank}") == "0",
               f"place {rank} of a fresh table is not NOTHING with 0: {values}")
-    # On screen: the first row differs from the two untouched rows, which match.
-    rows = {rank: (table.crop(48, 24 * rank, 121, 17).data, table.crop(224, 24 * rank, 57, 17).data)
-            for rank in (1, 2, 3)}
-    check(rows[2] == rows[3], "the second and third rows of a fresh table look different")
-    check(rows[1][0] != rows[2][0], "the table's first name looks like the untouched ones")
-    check(rows[1][1] != rows[2][1], "the table's first score looks like the untouched ones")
-    x, y = geometry[:2]
-    screen.click(x + int(152 * scale), y + int(112 * scale))  # OK
+    screen.click(*ok)
     wait_for("the HIGH SCORE window to close", lambda: not screen.windows("HIGH SCORE"), limit=20)
 
 
@@ -400,6 +409,51 @@ def scenario_game(ctx, scale=1):
     check(game.running(), "the program ended before END")
     main.click_button("END")
     game.wait_end("END")
+
+
+def folder_listing(top):
+    """Every entry under top, links not followed, with its mode, owner and bytes."""
+    entries = []
+    for folder, names, files in os.walk(top):
+        for name in names + files:
+            path = os.path.join(folder, name)
+            info = os.lstat(path)
+            content = open(path, "rb").read() if os.path.isfile(path) else os.path.islink(path)
+            entries.append((path, info.st_mode, info.st_uid, content))
+    return sorted(entries)
+
+
+def scenario_root_on_players_home(ctx):
+    """Run as root with a player's HOME, whose ~/.config/zunpo is the player's
+    link to a folder of the system's: the game shows the result, writes nothing
+    there and says so in one line."""
+    if os.geteuid() != 0:
+        ctx.session.log("not run as root: a run as root on a player's folders is not tried")
+        return
+    player = pwd.getpwnam("nobody")
+    home = ctx.session.path("player-home")
+    system = ctx.session.path("system")
+    os.makedirs(os.path.join(home, ".config"))
+    os.makedirs(system)
+    with open(os.path.join(system, "apt.conf"), "w") as f:
+        f.write('APT::Get::Assume-Yes "false";\n')
+    os.symlink(system, os.path.join(home, ".config", "zunpo"))
+    for path in (home, os.path.join(home, ".config"), os.path.join(home, ".config", "zunpo")):
+        os.lchown(path, player.pw_uid, player.pw_gid)
+    before = folder_listing(system)
+    screen, game, main = start(ctx, home=home)
+    played = play_game(ctx, screen, main)
+    check(played.catches >= 1, "the scripted player caught nothing")
+    enter_name(ctx, screen, "Root")
+    screen.click(*check_new_first_row(ctx, screen))
+    wait_for("the HIGH SCORE window to close", lambda: not screen.windows("HIGH SCORE"), limit=20)
+    main.click_button("END")
+    game.wait_end("END")
+    check(folder_listing(system) == before, "the system's folder changed: "
+          + repr(folder_listing(system)))
+    said = [line for line in ctx.session.child_log("game").splitlines() if "zunpo.conf" in line]
+    check(len(said) == 1 and "was not saved" in said[0] and "root" in said[0],
+          f"the game did not say once why it did not save: {said}")
 
 
 # -- sound ----------------------------------------------------------------------
@@ -1006,4 +1060,5 @@ SCENARIOS = {
     "keyboard": scenario_keyboard,
     "small-screen": scenario_small_screen,
     "store-screenshot": scenario_store_screenshot,
+    "root-on-players-home": scenario_root_on_players_home,
 }
