@@ -165,7 +165,8 @@ void TestStoreRead::gameStartsOnAnyFile()
 
     // A new first place is stored, and everything else in the file stays as it
     // read; a file in which the store passed over a value of its own, and said
-    // so, may refuse it in one line.
+    // so, may refuse it in one line, and the result then still shows for the run.
+    const Table expected = {{QStringLiteral("Hana"), FirstPlace}, shown[0], shown[1]};
     SaveResult saved;
     const QByteArray said =
         stderrOf([&] { saved = game.store().insert(QStringLiteral("Hana"), FirstPlace); });
@@ -174,10 +175,9 @@ void TestStoreRead::gameStartsOnAnyFile()
                      said.contains("was not saved: ") && said.contains("passed over: "),
                  said.constData());
         QCOMPARE(readBytes(file), content);
-        QCOMPARE(tableOf(saved.table), shown);
+        QCOMPARE(tableOf(saved.table), expected);
         return;
     }
-    const Table expected = {{QStringLiteral("Hana"), FirstPlace}, shown[0], shown[1]};
     QCOMPARE(readFresh(file), expected);
     game.highScores().intoform();
     QCOMPARE(tableOf(game.state()), expected);
