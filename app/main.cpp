@@ -17,6 +17,7 @@
 
 // system
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -41,6 +42,9 @@ int answer(const zunpo::CommandLine& line)
 
 int main(int argc, char* argv[])
 {
+    // A closed standard error (a launcher's log reader that ended) drops the
+    // lines written there instead of ending the game.
+    std::signal(SIGPIPE, SIG_IGN);
     // Before any library takes a relative folder as one under the current one.
     zunpo::dropRelativeXdgPaths();
 
@@ -56,7 +60,8 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "xcb");
     zunpo::watchWindowSystem(line);
     QApplication app(argc, argv);
-    zunpo::windowSystemStarted();
+    if (!zunpo::windowSystemStarted())
+        return 1;
     QApplication::setApplicationName(QLatin1String(zunpo::identity::program));
     QApplication::setOrganizationName(QLatin1String(zunpo::identity::program));
     QGuiApplication::setDesktopFileName(QLatin1String(zunpo::identity::appId));
