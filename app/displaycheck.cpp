@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QtGlobal>
 
 // system
@@ -37,10 +38,10 @@ QString platformName(const QString& platform)
     return platform.section(u':', 0, 0).trimmed();
 }
 
-bool triesX(const QString& tried)
+bool tries(const QString& tried, QLatin1String name)
 {
     for (const QString& platform : tried.split(u';')) {
-        if (platformName(platform) == QLatin1String("xcb"))
+        if (platformName(platform) == name)
             return true;
     }
     return false;
@@ -52,24 +53,14 @@ QString displayUsed(const CommandLine& line, const PlatformChoice& choice)
     return line.display && !line.display->isEmpty() ? *line.display : choice.display;
 }
 
-// A Wayland platform that was tried and that Qt does not have: Qt's fatal
-// message ends with the platforms it has ("Available platform plugins are:
-// eglfs, ..., xcb."), or without that part when it has none.
-bool waylandPluginMissing(const QString& tried, const QString& fatal)
+// Whether Qt has a platform's plugin: its fatal message ends with those it
+// has ("Available platform plugins are: eglfs, ..., xcb."), or without that
+// part when it has none.
+bool qtHasPlugin(const QString& fatal, const QString& name)
 {
-    const QLatin1String listed("Available platform plugins are:");
-    const qsizetype at = fatal.indexOf(listed);
-    QStringList have;
-    if (at >= 0) {
-        for (const QString& name : fatal.mid(at + listed.size()).split(u','))
-            have.append(name.trimmed().remove(u'.'));
-    }
-    const QStringList platforms = tried.split(u';');
-    return std::any_of(platforms.begin(), platforms.end(), [&have](const QString& platform) {
-        const QString name = platformName(platform);
-        return (name == QLatin1String("wayland") || name.startsWith(QLatin1String("wayland-"))) &&
-               !have.contains(name);
-    });
+    const qsizetype at = fatal.indexOf(QLatin1String("Available platform plugins are:"));
+    return at >= 0 &&
+           fatal.mid(at).split(QRegularExpression(QStringLiteral("[:,.\\s]+"))).contains(name);
 }
 
 // The compositor that Qt's Wayland plugin would talk to: WAYLAND_DISPLAY (a
@@ -118,7 +109,7 @@ QString oneLine(const QString& text)
 }
 
 // What the watch keeps while the window system starts. Static, since the
-// alarm and Qt's fatal message reach it from wherever they happen.
+// silence watch and Qt's fatal message reach it from wherever they happen.
 struct Watch {
     CommandLine line;
     PlatformChoice choice;
@@ -168,13 +159,10 @@ QByteArray drain(int fd)
 
 // How often and how long the kernel has run a thread: it stands still while
 // the thread waits. Empty where the kernel does not tell.
-QByteArray runCount(const QByteArray& schedstat)
+QByteArray runCount(const QString& schedstat)
 {
-    const int fd = open(schedstat.constData(), O_RDONLY | O_CLOEXEC);
-    QByteArray count = drain(fd);
-    if (fd >= 0)
-        close(fd);
-    return count;
+    QFile file(schedstat);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Runs beside QApplication's construction, in which the main thread either
@@ -182,7 +170,7 @@ QByteArray runCount(const QByteArray& schedstat)
 // connection's set-up, a round trip); nothing else wakes it there. So while
 // its run count stands still, the server is silent: after startSeconds of
 // that the game gives up, however long a start that keeps answering takes.
-void watchSilence(QByteArray schedstat)
+void watchSilence(const QString& schedstat)
 {
     using Clock = std::chrono::steady_clock;
     QByteArray seen = runCount(schedstat);
@@ -210,7 +198,8 @@ void onMessage(QtMsgType type, const QMessageLogContext& context, const QString&
         const QString tried = platformsTried(watch.line.platform, watch.choice);
         const QString compositor = compositorName();
         const QByteArray line =
-            (waylandPluginMissing(tried, text) && compositorAnswers(compositor)
+            (tries(tried, QLatin1String("wayland")) &&
+                     !qtHasPlugin(text, QStringLiteral("wayland")) && compositorAnswers(compositor)
                  ? startProblem(StartFault::NoWaylandPlugin, watch.line, watch.choice, compositor)
                  : startProblem(StartFault::Refused, watch.line, watch.choice, reason))
                 .toLocal8Bit();
@@ -273,7 +262,7 @@ QString startProblem(StartFault fault, const CommandLine& line, const PlatformCh
         hint = displayGiven ? QStringLiteral("check -display") : QStringLiteral("set DISPLAY");
     } else {
         QString on;
-        if (triesX(tried))
+        if (tries(tried, QLatin1String("xcb")))
             on = display.isEmpty() ? QStringLiteral(", DISPLAY not set")
                                    : QStringLiteral(" on the display '%1'").arg(oneLine(display));
         // A list's reason may come from any of its platforms: left out.
@@ -329,7 +318,7 @@ void watchWindowSystem(const CommandLine& line)
     watch.choice = PlatformChoice::fromEnvironment();
     watch.noAnswer = startProblem(StartFault::NoAnswer, line, watch.choice).toLocal8Bit();
 
-    if (triesX(platformsTried(line.platform, watch.choice)) &&
+    if (tries(platformsTried(line.platform, watch.choice), QLatin1String("xcb")) &&
         !screenNumberFits(displayUsed(line, watch.choice))) {
         const QByteArray refused =
             startProblem(StartFault::Refused, line, watch.choice, QStringLiteral("no such screen"))
@@ -356,8 +345,7 @@ void watchWindowSystem(const CommandLine& line)
 
     watch.previous = qInstallMessageHandler(onMessage);
     watch.silence =
-        std::thread(watchSilence, QByteArray("/proc/self/task/") + QByteArray::number(gettid()) +
-                                      QByteArrayLiteral("/schedstat"));
+        std::thread(watchSilence, QStringLiteral("/proc/self/task/%1/schedstat").arg(gettid()));
 }
 
 bool windowSystemStarted()

@@ -36,8 +36,6 @@ public:
                  std::unique_ptr<AlertBell> bell);
     // Waits for the cue in hand, if any; drops those still waiting.
     ~DesktopSound() override;
-    DesktopSound(const DesktopSound&) = delete;
-    DesktopSound& operator=(const DesktopSound&) = delete;
 
     void playsound(Cue cue) override;
     // Opens the sink and decodes every cue; silent whatever the files hold.
