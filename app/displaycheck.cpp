@@ -18,7 +18,6 @@
 #include <chrono>
 #include <climits>
 #include <condition_variable>
-#include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
@@ -324,7 +323,7 @@ void watchWindowSystem(const CommandLine& line)
             startProblem(StartFault::Refused, line, watch.choice, QStringLiteral("no such screen"))
                 .toLocal8Bit();
         writeAll(STDERR_FILENO, refused.constData(), size_t(refused.size()));
-        std::exit(1);
+        _exit(1);
     }
 
     // Standard error goes into a pipe until the window system is up: libxcb
@@ -348,7 +347,7 @@ void watchWindowSystem(const CommandLine& line)
         std::thread(watchSilence, QStringLiteral("/proc/self/task/%1/schedstat").arg(gettid()));
 }
 
-bool windowSystemStarted()
+void windowSystemStarted()
 {
     {
         const std::lock_guard guard(watch.silenceLock);
@@ -374,7 +373,7 @@ bool windowSystemStarted()
         const QByteArray line =
             startProblem(StartFault::NoScreen, watch.line, watch.choice).toLocal8Bit();
         writeAll(STDERR_FILENO, line.constData(), size_t(line.size()));
-        return false;
+        _exit(1);
     }
 
     std::vector<Watch::Held> held;
@@ -388,7 +387,6 @@ bool windowSystemStarted()
                                                                     : message.category.constData());
         qt_message_output(message.type, context, message.text);
     }
-    return true;
 }
 
 } // namespace zunpo

@@ -49,9 +49,9 @@ QString startProblem(StartFault fault, const CommandLine& line, const PlatformCh
 // take, a server that stops answering, or a platform that Qt gives up on gets
 // the one line on standard error and ends the process with status 1.
 // Meanwhile what Qt and the libraries below it say is held back, and passed
-// on once the window system is up. False, after the line, when it came up
-// with no screen.
+// on once the window system is up; one that came up with no screen gets the
+// line too.
 void watchWindowSystem(const CommandLine& line);
-bool windowSystemStarted();
+void windowSystemStarted();
 
 } // namespace zunpo

@@ -60,8 +60,7 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "xcb");
     zunpo::watchWindowSystem(line);
     QApplication app(argc, argv);
-    if (!zunpo::windowSystemStarted())
-        return 1;
+    zunpo::windowSystemStarted();
     QApplication::setApplicationName(QLatin1String(zunpo::identity::program));
     QApplication::setOrganizationName(QLatin1String(zunpo::identity::program));
     QGuiApplication::setDesktopFileName(QLatin1String(zunpo::identity::appId));
