@@ -169,19 +169,20 @@ QByteArray runCount(const QString& schedstat)
 // connection's set-up, a round trip); nothing else wakes it there. So while
 // its run count stands still, the server is silent: after startSeconds of
 // that the game gives up, however long a start that keeps answering takes.
+// Counted in looks, not by the clock, so that a game stopped meanwhile
+// (Ctrl+Z) or a machine asleep is not taken for a silent server.
 void watchSilence(const QString& schedstat)
 {
-    using Clock = std::chrono::steady_clock;
+    constexpr int looksPerSecond = 4;
     QByteArray seen = runCount(schedstat);
-    Clock::time_point lastHeard = Clock::now();
+    int quiet = 0;
     std::unique_lock lock(watch.silenceLock);
-    while (!watch.silenceEnd.wait_for(lock, std::chrono::milliseconds(250),
+    while (!watch.silenceEnd.wait_for(lock, std::chrono::milliseconds(1000 / looksPerSecond),
                                       [] { return watch.started; })) {
         const QByteArray count = runCount(schedstat);
-        if (count != seen) {
-            seen = count;
-            lastHeard = Clock::now();
-        } else if (Clock::now() - lastHeard >= std::chrono::seconds(startSeconds)) {
+        quiet = count == seen ? quiet + 1 : 0;
+        seen = count;
+        if (quiet == startSeconds * looksPerSecond) {
             writeAll(watch.terminal, watch.noAnswer.constData(), size_t(watch.noAnswer.size()));
             _exit(1);
         }
