@@ -158,10 +158,15 @@ QByteArray drain(int fd)
 
 // How often and how long the kernel has run a thread: it stands still while
 // the thread waits. Empty where the kernel does not tell.
-QByteArray runCount(const QString& schedstat)
+// Read with plain calls: a QObject made on this thread before QApplication
+// would make it Qt's main thread.
+QByteArray runCount(const QByteArray& schedstat)
 {
-    QFile file(schedstat);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    const int fd = open(schedstat.constData(), O_RDONLY | O_CLOEXEC);
+    QByteArray count = drain(fd);
+    if (fd >= 0)
+        close(fd);
+    return count;
 }
 
 // Runs beside QApplication's construction, in which the main thread either
@@ -171,7 +176,7 @@ QByteArray runCount(const QString& schedstat)
 // that the game gives up, however long a start that keeps answering takes.
 // Counted in looks, not by the clock, so that a game stopped meanwhile
 // (Ctrl+Z) or a machine asleep is not taken for a silent server.
-void watchSilence(const QString& schedstat)
+void watchSilence(const QByteArray& schedstat)
 {
     constexpr int looksPerSecond = 4;
     QByteArray seen = runCount(schedstat);
@@ -345,7 +350,7 @@ void watchWindowSystem(const CommandLine& line)
 
     watch.previous = qInstallMessageHandler(onMessage);
     watch.silence =
-        std::thread(watchSilence, QStringLiteral("/proc/self/task/%1/schedstat").arg(gettid()));
+        std::thread(watchSilence, "/proc/self/task/" + QByteArray::number(gettid()) + "/schedstat");
 }
 
 void windowSystemStarted()

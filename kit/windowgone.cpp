@@ -14,6 +14,7 @@ namespace zunpo {
 
 namespace {
 
+// A child of the window, gone with it; Qt then takes the filter off the application.
 class DestroyWatch : public QObject, public QAbstractNativeEventFilter {
 public:
     DestroyWatch(QWidget& window, std::function<void()> gone)
@@ -21,7 +22,6 @@ public:
     {
         QCoreApplication::instance()->installNativeEventFilter(this);
     }
-    ~DestroyWatch() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
     {

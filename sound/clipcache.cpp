@@ -4,9 +4,9 @@
 
 // Qt
 #include <QFile>
-#include <QFileInfo>
 
 // system
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,10 +18,11 @@ ClipPtr ClipCache::load(const QString& path)
 {
     // Only plain files are opened at all: opening a device named like a sound
     // could do anything, and reading a pipe would wait, or never end.
+    const QByteArray name = QFile::encodeName(path);
     int fd = -1;
     struct stat opened {};
-    if (QFileInfo(path).isFile())
-        fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (::stat(name.constData(), &opened) == 0 && S_ISREG(opened.st_mode))
+        fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     // Judged as opened: a pipe, or a larger file, put in its place since the
     // look above is seen for what it is.
     if (fd < 0 || ::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
@@ -41,19 +42,28 @@ ClipPtr ClipCache::load(const QString& path)
 
     // The size and time as opened, before reading: if the file changes while
     // it is read, the next load sees a different time and reads it again.
+    // Plain calls, no QFile: this runs on the sound's own thread.
     ClipPtr clip;
-    QFile file;
     if (opened.st_size > kMaxFileBytes) {
         tellTooLarge(path);
-    } else if (file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+    } else {
         // One byte past the limit tells a file that grew since it was opened.
-        const QByteArray bytes = file.read(kMaxFileBytes + 1);
+        QByteArray bytes(kMaxFileBytes + 1, Qt::Uninitialized);
+        qsizetype got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        bytes.truncate(got);
         if (bytes.size() > kMaxFileBytes)
             tellTooLarge(path);
         else
             clip = decodeClip(bytes);
     }
-    file.close();
     ::close(fd);
     m_entries.insert(path, Entry{opened.st_size, opened.st_mtim, clip});
     return clip;
