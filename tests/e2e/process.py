@@ -246,8 +246,9 @@ def slow_display(session, program, sounds):
                 f"{time.monotonic() - started:.1f} s")
     session.stop(game)
 
-    # Silent after the connection's set-up and a few round trips.
-    silent = SlowProxy(session, x.display, 0.1, silent_after=6000)
+    # Silent after the connection's set-up and some round trips: about half of
+    # what the server says before the game's window system is up.
+    silent = SlowProxy(session, x.display, 0.1, silent_after=15000)
     started = time.monotonic()
     expect_line(session, [program], dict(env, DISPLAY=silent.display), "silent part way",
                 f"zunpo: the display '{silent.display}' did not answer within 5 s{NEEDS}"
@@ -298,6 +299,7 @@ def large_cue(session, program, sounds):
     check(log.count(told) == 1, f"the line about click.wav is not there once: {log!r}")
     for line in log.splitlines():
         check(line.startswith("zunpo: "), f"a line without the game's name: {line!r}")
+    session.log(f"the game said: {log!r}")
     session.stop(game)
 
 
