@@ -7,13 +7,23 @@
 
 // Qt
 #include <QByteArray>
+#include <QFile>
+#include <QGuiApplication>
+#include <QRegularExpression>
 #include <QtGlobal>
 
 // system
+#include <algorithm>
 #include <cerrno>
-#include <csignal>
+#include <chrono>
+#include <climits>
+#include <condition_variable>
 #include <fcntl.h>
 #include <mutex>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -27,13 +37,63 @@ QString platformName(const QString& platform)
     return platform.section(u':', 0, 0).trimmed();
 }
 
-bool triesX(const QString& tried)
+bool tries(const QString& tried, QLatin1String name)
 {
     for (const QString& platform : tried.split(u';')) {
-        if (platformName(platform) == QLatin1String("xcb"))
+        if (platformName(platform) == name)
             return true;
     }
     return false;
+}
+
+// The display X is opened on: -display, unless it is empty, else DISPLAY, as libxcb takes it.
+QString displayUsed(const CommandLine& line, const PlatformChoice& choice)
+{
+    return line.display && !line.display->isEmpty() ? *line.display : choice.display;
+}
+
+// Whether Qt has a platform's plugin: its fatal message ends with those it
+// has ("Available platform plugins are: eglfs, ..., xcb."), or without that
+// part when it has none.
+bool qtHasPlugin(const QString& fatal, const QString& name)
+{
+    const qsizetype at = fatal.indexOf(QLatin1String("Available platform plugins are:"));
+    return at >= 0 &&
+           fatal.mid(at).split(QRegularExpression(QStringLiteral("[:,.\\s]+"))).contains(name);
+}
+
+// The compositor that Qt's Wayland plugin would talk to: WAYLAND_DISPLAY (a
+// name under XDG_RUNTIME_DIR, or a path), wayland-0 when it is empty.
+QString compositorName()
+{
+    const QString name = qEnvironmentVariable("WAYLAND_DISPLAY");
+    return name.isEmpty() ? QStringLiteral("wayland-0") : name;
+}
+
+// Whether a compositor answers there: it is asked for one round trip
+// (wl_display.sync, object 1, request 0, with the callback as object 2), and
+// gets a second for its reply.
+bool compositorAnswers(const QString& name)
+{
+    QByteArray path = QFile::encodeName(name);
+    if (!path.startsWith('/'))
+        path = qgetenv("XDG_RUNTIME_DIR") + '/' + path;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (size_t(path.size()) >= sizeof address.sun_path)
+        return false;
+    std::copy(path.begin(), path.end(), address.sun_path);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const quint32 sync[3] = {1, 12u << 16, 2};
+    quint32 reply[2];
+    pollfd wait{fd, POLLIN, 0};
+    const bool answered =
+        fd >= 0 && connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+        write(fd, sync, sizeof sync) == ssize_t(sizeof sync) && poll(&wait, 1, 1000) == 1 &&
+        read(fd, reply, sizeof reply) == ssize_t(sizeof reply);
+    if (fd >= 0)
+        close(fd);
+    return answered;
 }
 
 // One line of at most 80 characters, whatever the text holds.
@@ -48,7 +108,7 @@ QString oneLine(const QString& text)
 }
 
 // What the watch keeps while the window system starts. Static, since the
-// alarm and Qt's fatal message reach it from wherever they happen.
+// silence watch and Qt's fatal message reach it from wherever they happen.
 struct Watch {
     CommandLine line;
     PlatformChoice choice;
@@ -56,7 +116,11 @@ struct Watch {
     int caught = -1;              // the pipe's end we read
     QByteArray noAnswer;
     QtMessageHandler previous = nullptr;
-    struct sigaction previousAlarm {};
+
+    std::thread silence;
+    std::mutex silenceLock;
+    std::condition_variable silenceEnd;
+    bool started = false;
 
     std::mutex lock;
     struct Held {
@@ -92,10 +156,42 @@ QByteArray drain(int fd)
     return text;
 }
 
-void onAlarm(int)
+// How often and how long the kernel has run a thread: it stands still while
+// the thread waits. Empty where the kernel does not tell.
+// Read with plain calls: a QObject made on this thread before QApplication
+// would make it Qt's main thread.
+QByteArray runCount(const QByteArray& schedstat)
 {
-    writeAll(watch.terminal, watch.noAnswer.constData(), size_t(watch.noAnswer.size()));
-    _exit(1);
+    const int fd = open(schedstat.constData(), O_RDONLY | O_CLOEXEC);
+    QByteArray count = drain(fd);
+    if (fd >= 0)
+        close(fd);
+    return count;
+}
+
+// Runs beside QApplication's construction, in which the main thread either
+// works or waits for the window system to answer a request of its own (the
+// connection's set-up, a round trip); nothing else wakes it there. So while
+// its run count stands still, the server is silent: after startSeconds of
+// that the game gives up, however long a start that keeps answering takes.
+// Counted in looks, not by the clock, so that a game stopped meanwhile
+// (Ctrl+Z) or a machine asleep is not taken for a silent server.
+void watchSilence(const QByteArray& schedstat)
+{
+    constexpr int looksPerSecond = 4;
+    QByteArray seen = runCount(schedstat);
+    int quiet = 0;
+    std::unique_lock lock(watch.silenceLock);
+    while (!watch.silenceEnd.wait_for(lock, std::chrono::milliseconds(1000 / looksPerSecond),
+                                      [] { return watch.started; })) {
+        const QByteArray count = runCount(schedstat);
+        quiet = count == seen ? quiet + 1 : 0;
+        seen = count;
+        if (quiet == startSeconds * looksPerSecond) {
+            writeAll(watch.terminal, watch.noAnswer.constData(), size_t(watch.noAnswer.size()));
+            _exit(1);
+        }
+    }
 }
 
 void onMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
@@ -104,8 +200,14 @@ void onMessage(QtMsgType type, const QMessageLogContext& context, const QString&
         // Qt gives up on every platform it tried; what the platform wrote
         // itself (libxcb's reason for a refusal, say) goes into the line.
         const QString reason = QString::fromLocal8Bit(drain(watch.caught));
+        const QString tried = platformsTried(watch.line.platform, watch.choice);
+        const QString compositor = compositorName();
         const QByteArray line =
-            startProblem(StartFault::Refused, watch.line, watch.choice, reason).toLocal8Bit();
+            (tries(tried, QLatin1String("wayland")) &&
+                     !qtHasPlugin(text, QStringLiteral("wayland")) && compositorAnswers(compositor)
+                 ? startProblem(StartFault::NoWaylandPlugin, watch.line, watch.choice, compositor)
+                 : startProblem(StartFault::Refused, watch.line, watch.choice, reason))
+                .toLocal8Bit();
         writeAll(watch.terminal, line.constData(), size_t(line.size()));
         _exit(1);
     }
@@ -118,12 +220,15 @@ void onMessage(QtMsgType type, const QMessageLogContext& context, const QString&
 PlatformChoice PlatformChoice::fromEnvironment()
 {
     return {qEnvironmentVariable("QT_QPA_PLATFORM"), qEnvironmentVariable("XDG_SESSION_TYPE"),
-            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"), qEnvironmentVariable("DISPLAY")};
+            qEnvironmentVariableIsSet("WAYLAND_DISPLAY"), qEnvironmentVariable("DISPLAY")};
 }
 
 QString platformsTried(const std::optional<QString>& platformOption, const PlatformChoice& choice)
 {
-    // Qt takes -platform over QT_QPA_PLATFORM, and either over its own guess.
+    // As Qt was seen to choose (QT_LOGGING_RULES=qt.qpa.plugin=true names it):
+    // the last -platform, even an empty one, then QT_QPA_PLATFORM unless it is
+    // empty; else X, after Wayland in a Wayland session or wherever
+    // WAYLAND_DISPLAY is set at all.
     if (platformOption)
         return *platformOption;
     if (!choice.qpaPlatform.isEmpty())
@@ -138,9 +243,8 @@ QString startProblem(StartFault fault, const CommandLine& line, const PlatformCh
 {
     const QString program = QLatin1String(identity::program);
     const QString tried = platformsTried(line.platform, choice);
-    // An empty -display leaves the choice to DISPLAY, in libxcb as here.
     const bool displayGiven = line.display && !line.display->isEmpty();
-    const QString display = displayGiven ? *line.display : choice.display;
+    const QString display = displayUsed(line, choice);
     const bool xAlone = !tried.contains(u';') && platformName(tried) == QLatin1String("xcb");
     const QString because =
         reason.trimmed().isEmpty() ? QString() : QStringLiteral(": ") + oneLine(reason);
@@ -152,26 +256,38 @@ QString startProblem(StartFault fault, const CommandLine& line, const PlatformCh
     QString what;
     QString hint;
     if (xAlone) {
-        what =
-            fault == StartFault::NoAnswer
-                ? QStringLiteral("the display '%1' did not answer within %2 s")
-                      .arg(oneLine(display))
-                      .arg(startSeconds)
-                : QStringLiteral("cannot open the display '%1'%2").arg(oneLine(display), because);
+        if (fault == StartFault::NoAnswer)
+            what = QStringLiteral("the display '%1' did not answer within %2 s")
+                       .arg(oneLine(display))
+                       .arg(startSeconds);
+        else if (fault == StartFault::NoScreen)
+            what = QStringLiteral("the display '%1' has no screen").arg(oneLine(display));
+        else
+            what = QStringLiteral("cannot open the display '%1'%2").arg(oneLine(display), because);
         hint = displayGiven ? QStringLiteral("check -display") : QStringLiteral("set DISPLAY");
     } else {
         QString on;
-        if (triesX(tried))
+        if (tries(tried, QLatin1String("xcb")))
             on = display.isEmpty() ? QStringLiteral(", DISPLAY not set")
                                    : QStringLiteral(" on the display '%1'").arg(oneLine(display));
         // A list's reason may come from any of its platforms: left out.
-        what = fault == StartFault::NoAnswer
-                   ? QStringLiteral("the window system did not answer within %1 s: tried '%2'%3")
-                         .arg(startSeconds)
-                         .arg(oneLine(tried), on)
-                   : QStringLiteral("no window system would start: tried '%1'%2%3")
-                         .arg(oneLine(tried), on, tried.contains(u';') ? QString() : because);
-        if (line.platform)
+        if (fault == StartFault::NoAnswer)
+            what = QStringLiteral("the window system did not answer within %1 s: tried '%2'%3")
+                       .arg(startSeconds)
+                       .arg(oneLine(tried), on);
+        else if (fault == StartFault::NoScreen)
+            what =
+                QStringLiteral("the window system has no screen: tried '%1'").arg(oneLine(tried));
+        else if (fault == StartFault::NoWaylandPlugin)
+            what = QStringLiteral("the Wayland compositor '%1' answers, but Qt has no plugin for "
+                                  "it: tried '%2'%3")
+                       .arg(oneLine(reason), oneLine(tried), on);
+        else
+            what = QStringLiteral("no window system would start: tried '%1'%2%3")
+                       .arg(oneLine(tried), on, tried.contains(u';') ? QString() : because);
+        if (fault == StartFault::NoWaylandPlugin)
+            hint = QStringLiteral("install qt6-wayland");
+        else if (line.platform)
             hint = QStringLiteral("check -platform");
         else if (!choice.qpaPlatform.isEmpty())
             hint = QStringLiteral("check QT_QPA_PLATFORM");
@@ -182,11 +298,39 @@ QString startProblem(StartFault fault, const CommandLine& line, const PlatformCh
         .arg(program, what, hint);
 }
 
+bool screenNumberFits(const QString& display)
+{
+    // After the display's number: ".SCREEN". libxcb reads any number there,
+    // a negative one too, and Qt's screen set-up crashes on one outside an
+    // int's positive range; libxcb refuses what is no number by itself.
+    const qsizetype colon = display.lastIndexOf(u':');
+    const qsizetype dot = display.indexOf(u'.', colon + 1);
+    if (colon < 0 || dot < 0)
+        return true;
+    const QString screen = display.mid(dot + 1);
+    const QStringView digits = QStringView(screen).mid(screen.startsWith(u'-') ? 1 : 0);
+    if (digits.isEmpty() ||
+        !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit(); }))
+        return true;
+    bool ok = false;
+    const qlonglong number = screen.toLongLong(&ok);
+    return ok && number >= 0 && number <= INT_MAX;
+}
+
 void watchWindowSystem(const CommandLine& line)
 {
     watch.line = line;
     watch.choice = PlatformChoice::fromEnvironment();
     watch.noAnswer = startProblem(StartFault::NoAnswer, line, watch.choice).toLocal8Bit();
+
+    if (tries(platformsTried(line.platform, watch.choice), QLatin1String("xcb")) &&
+        !screenNumberFits(displayUsed(line, watch.choice))) {
+        const QByteArray refused =
+            startProblem(StartFault::Refused, line, watch.choice, QStringLiteral("no such screen"))
+                .toLocal8Bit();
+        writeAll(STDERR_FILENO, refused.constData(), size_t(refused.size()));
+        _exit(1);
+    }
 
     // Standard error goes into a pipe until the window system is up: libxcb
     // and libwayland write their reasons there themselves, and a failure is
@@ -205,28 +349,37 @@ void watchWindowSystem(const CommandLine& line)
     }
 
     watch.previous = qInstallMessageHandler(onMessage);
-    struct sigaction onTime {};
-    onTime.sa_handler = onAlarm;
-    sigemptyset(&onTime.sa_mask);
-    onTime.sa_flags = SA_RESTART;
-    sigaction(SIGALRM, &onTime, &watch.previousAlarm);
-    alarm(startSeconds);
+    watch.silence =
+        std::thread(watchSilence, "/proc/self/task/" + QByteArray::number(gettid()) + "/schedstat");
 }
 
 void windowSystemStarted()
 {
-    alarm(0);
-    sigaction(SIGALRM, &watch.previousAlarm, nullptr);
+    {
+        const std::lock_guard guard(watch.silenceLock);
+        watch.started = true;
+    }
+    watch.silenceEnd.notify_one();
+    watch.silence.join();
     qInstallMessageHandler(watch.previous);
 
+    const bool screened = !QGuiApplication::screens().isEmpty();
     if (watch.caught >= 0) {
         const QByteArray text = drain(watch.caught);
         dup2(watch.terminal, STDERR_FILENO);
         close(watch.terminal);
-        writeAll(STDERR_FILENO, text.constData(), size_t(text.size()));
+        if (screened)
+            writeAll(STDERR_FILENO, text.constData(), size_t(text.size()));
         // The read end stays open: a helper that Qt started meanwhile (a
         // session bus, say) still writes into the pipe, and a closed one
         // would end it with SIGPIPE.
+    }
+    if (!screened) {
+        // What the platform said about it stays held: the line says it all.
+        const QByteArray line =
+            startProblem(StartFault::NoScreen, watch.line, watch.choice).toLocal8Bit();
+        writeAll(STDERR_FILENO, line.constData(), size_t(line.size()));
+        _exit(1);
     }
 
     std::vector<Watch::Held> held;

@@ -16,6 +16,7 @@
 
 // system
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -40,6 +41,9 @@ int answer(const zunpo::CommandLine& line)
 
 int main(int argc, char* argv[])
 {
+    // A closed standard error (a launcher's log reader that ended) drops the
+    // lines written there instead of ending the game.
+    std::signal(SIGPIPE, SIG_IGN);
     // Before any library takes a relative folder as one under the current one.
     zunpo::dropRelativeXdgPaths();
 

@@ -4,6 +4,7 @@
 
 // Zunpo
 #include "kit/firstpaint.h"
+#include "kit/windowgone.h"
 #include "rules/scoretable.h"
 #include "sound/sounds.h"
 
@@ -46,6 +47,8 @@ void Zunpo::wireMainform()
     QObject::connect(w, &MainForm::aboutClicked, &m_about, &About::aboutClicked);
     QObject::connect(w, &MainForm::endClicked, &m_control, &GameControl::end);
     QObject::connect(w, &MainForm::closeBoxClicked, &m_control, &GameControl::unload);
+    // A main window that another client destroyed ends the program as its close box does.
+    onDestroyedFromOutside(*w, [this] { m_control.unload(); });
 }
 
 } // namespace zunpo

@@ -17,6 +17,7 @@ add_library(zunpo_kit STATIC
     kit/commandbutton.h kit/commandbutton.cpp
     kit/firstpaint.h kit/firstpaint.cpp
     kit/accessibility.h kit/accessibility.cpp
+    kit/windowgone.h kit/windowgone.cpp
 )
 target_link_libraries(zunpo_kit PUBLIC Qt6::Widgets)
 

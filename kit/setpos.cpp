@@ -56,8 +56,11 @@ int fitSide(int start, int length, int screenStart, int screenLength)
 
 QMargins centreOnScreen(QWidget& window)
 {
-    const QRect area = window.screen()->geometry();
     const QMargins margins = frameMarginsOf(window);
+    // Every screen gone (the window system lost its last one): left where it is.
+    if (!window.screen())
+        return margins;
+    const QRect area = window.screen()->geometry();
     const double outerWidth = window.width() + margins.left() + margins.right();
     const double outerHeight = window.height() + margins.top() + margins.bottom();
     const double left = area.width() / 2.0 - outerWidth / 2.0;
@@ -82,8 +85,11 @@ QPoint fitOnScreen(const QRect& screen, QSize clientSize, const QMargins& frame,
 
 void placeOnScreen(QWidget& window, QPoint wantedClient)
 {
-    putClientAt(window, fitOnScreen(window.screen()->availableGeometry(), window.size(),
-                                    frameMarginsOf(window), wantedClient));
+    if (const QScreen* screen = window.screen())
+        putClientAt(window, fitOnScreen(screen->availableGeometry(), window.size(),
+                                        frameMarginsOf(window), wantedClient));
+    else
+        putClientAt(window, wantedClient);
 }
 
 } // namespace zunpo

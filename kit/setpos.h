@@ -13,7 +13,8 @@ class QWidget;
 namespace zunpo {
 
 // Moves a top-level window so that its outer rectangle, frame included, is
-// centred on the screen. Returns the frame margins it reckoned with.
+// centred on the screen; with no screen at all it stays where it is. Returns
+// the frame margins it reckoned with.
 QMargins centreOnScreen(QWidget& window);
 
 // Where a window's client area goes so that its outer rectangle (client size
@@ -24,7 +25,8 @@ QPoint fitOnScreen(const QRect& screen, QSize clientSize, const QMargins& frame,
                    QPoint wantedClient);
 
 // Places a top-level window's client area at a point, or as near it as keeps
-// the whole window on its screen's available area.
+// the whole window on its screen's available area (at the point itself while
+// there is no screen at all).
 void placeOnScreen(QWidget& window, QPoint wantedClient);
 
 } // namespace zunpo

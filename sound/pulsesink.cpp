@@ -317,7 +317,7 @@ void PulseSink::onContextState(pa_context* context, void* self)
     case PA_CONTEXT_TERMINATED:
         sink->dropStream();
         if (!g_toldSilent.exchange(true)) {
-            qInfo("Zunpo: sound server unavailable (%s); the game stays silent until it answers",
+            qInfo("zunpo: sound server unavailable (%s); the game stays silent until it answers",
                   pa().pa_strerror(pa().pa_context_errno(context)));
         }
         break;

@@ -20,6 +20,7 @@ using namespace zunpo;
 using Action = CommandLine::Action;
 
 Q_DECLARE_METATYPE(CommandLine::Action)
+Q_DECLARE_METATYPE(StartFault)
 
 namespace {
 QString refused(const QString& what)
@@ -44,6 +45,8 @@ private slots:
     void platformsQtTries();
     void cannotServeLine_data();
     void cannotServeLine();
+    void screenNumbersQtCanTake_data();
+    void screenNumbersQtCanTake();
     void relativeXdgPathsDropped_data();
     void relativeXdgPathsDropped();
 };
@@ -284,6 +287,21 @@ void TestCommandLine::platformsQtTries_data()
     QTest::newRow("option over variable") << "bogus"
                                           << "xcb"
                                           << "wayland" << false << "bogus";
+    QTest::newRow("an empty option still counts") << ""
+                                                  << "xcb"
+                                                  << "" << false << "";
+    QTest::newRow("an empty variable does not") << "-"
+                                                << ""
+                                                << "" << false << "xcb";
+    QTest::newRow("blanks are a platform's name") << "-"
+                                                  << " "
+                                                  << "wayland" << false << " ";
+    QTest::newRow("a session named otherwise") << "-"
+                                               << ""
+                                               << "Wayland" << false << "xcb";
+    QTest::newRow("an X session with a Wayland display") << "-"
+                                                         << ""
+                                                         << "x11" << true << "wayland;xcb";
 }
 
 void TestCommandLine::platformsQtTries()
@@ -305,56 +323,71 @@ void TestCommandLine::cannotServeLine_data()
     QTest::addColumn<QString>("variable");
     QTest::addColumn<QString>("session");
     QTest::addColumn<QString>("display");
-    QTest::addColumn<bool>("noAnswer");
+    QTest::addColumn<StartFault>("fault");
     QTest::addColumn<QString>("reason");
     QTest::addColumn<QString>("line");
+    const StartFault refused = StartFault::Refused;
+    const StartFault noAnswer = StartFault::NoAnswer;
 
     const QString needs = QStringLiteral(" (the game needs a graphical display; ");
     QTest::newRow("no DISPLAY")
         << QStringList{} << ""
         << ""
-        << "" << false << ""
+        << "" << refused << ""
         << "zunpo: no display to open: DISPLAY is not set (the game needs a graphical display)\n";
     QTest::newRow("refused, with the server's reason")
         << QStringList{} << ""
         << ""
-        << ":7" << false << "Authorization required"
+        << ":7" << refused << "Authorization required"
         << "zunpo: cannot open the display ':7': Authorization required" + needs + "set DISPLAY)\n";
     QTest::newRow("-display never answers, an empty DISPLAY")
         << QStringList{"-display", "127.0.0.1:9"} << ""
         << ""
-        << "" << true << ""
+        << "" << noAnswer << ""
         << "zunpo: the display '127.0.0.1:9' did not answer within 5 s" + needs +
                "check -display)\n";
     QTest::newRow("an empty -display leaves it to DISPLAY")
         << QStringList{"-display", ""} << ""
         << ""
-        << ":7" << false << ""
+        << ":7" << refused << ""
         << "zunpo: cannot open the display ':7'" + needs + "set DISPLAY)\n";
     QTest::newRow("Wayland, then a silent X")
         << QStringList{} << ""
         << "wayland"
-        << "127.0.0.1:9" << true << "ignored"
+        << "127.0.0.1:9" << noAnswer << "ignored"
         << "zunpo: the window system did not answer within 5 s: tried 'wayland;xcb' on the "
            "display '127.0.0.1:9'" +
                needs + "set DISPLAY or WAYLAND_DISPLAY)\n";
     QTest::newRow("a list, no DISPLAY, no reason from one of them")
         << QStringList{} << "wayland;xcb"
         << ""
-        << "" << false << "ignored"
+        << "" << refused << "ignored"
         << "zunpo: no window system would start: tried 'wayland;xcb', DISPLAY not set" + needs +
                "check QT_QPA_PLATFORM)\n";
     QTest::newRow("unknown -platform")
         << QStringList{"-platform", "bogus"} << "xcb"
         << ""
-        << ":0" << false << ""
+        << ":0" << refused << ""
         << "zunpo: no window system would start: tried 'bogus'" + needs + "check -platform)\n";
     QTest::newRow("hostile names stay on one short line")
         << QStringList{"-platform", "a\nb" + QString(200, u'x')} << ""
         << ""
-        << ":0" << false << "c\rd"
+        << ":0" << refused << "c\rd"
         << "zunpo: no window system would start: tried 'a b" + QString(77, u'x') + "': c d" +
                needs + "check -platform)\n";
+    QTest::newRow("no screen at all")
+        << QStringList{"-platform", "linuxfb:fb=/dev/null"} << ""
+        << ""
+        << "" << StartFault::NoScreen << ""
+        << "zunpo: the window system has no screen: tried 'linuxfb:fb=/dev/null'" + needs +
+               "check -platform)\n";
+    QTest::newRow("a compositor, but no Wayland plugin")
+        << QStringList{} << ""
+        << "wayland"
+        << "" << StartFault::NoWaylandPlugin << "wayland-1"
+        << "zunpo: the Wayland compositor 'wayland-1' answers, but Qt has no plugin for it: tried "
+           "'wayland;xcb', DISPLAY not set" +
+               needs + "install qt6-wayland)\n";
 }
 
 void TestCommandLine::cannotServeLine()
@@ -363,16 +396,39 @@ void TestCommandLine::cannotServeLine()
     QFETCH(QString, variable);
     QFETCH(QString, session);
     QFETCH(QString, display);
-    QFETCH(bool, noAnswer);
+    QFETCH(StartFault, fault);
     QFETCH(QString, reason);
     QFETCH(QString, line);
 
     const CommandLine given = readCommandLine(arguments);
     QCOMPARE(given.action, Action::Play);
     const PlatformChoice choice{variable, session, false, display};
-    QCOMPARE(
-        startProblem(noAnswer ? StartFault::NoAnswer : StartFault::Refused, given, choice, reason),
-        line);
+    QCOMPARE(startProblem(fault, given, choice, reason), line);
+}
+
+void TestCommandLine::screenNumbersQtCanTake_data()
+{
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<bool>("fits");
+
+    QTest::newRow("no screen number") << ":0" << true;
+    QTest::newRow("screen 0") << ":0.0" << true;
+    QTest::newRow("screen 1, which the server refuses itself") << ":0.1" << true;
+    QTest::newRow("minus nought is nought") << ":0.-0" << true;
+    QTest::newRow("the largest int") << "host:12.2147483647" << true;
+    QTest::newRow("no number: libxcb refuses it") << ":0.1x" << true;
+    QTest::newRow("a socket's path") << "/tmp/.X11-unix/X0.-1" << true;
+    QTest::newRow("negative") << ":0.-1" << false;
+    QTest::newRow("the smallest int") << ":3.-2147483648" << false;
+    QTest::newRow("past the largest int") << ":0.2147483648" << false;
+    QTest::newRow("past any integer") << "unix:0.99999999999999999999" << false;
+}
+
+void TestCommandLine::screenNumbersQtCanTake()
+{
+    QFETCH(QString, display);
+    QFETCH(bool, fits);
+    QCOMPARE(screenNumberFits(display), fits);
 }
 
 void TestCommandLine::relativeXdgPathsDropped_data()

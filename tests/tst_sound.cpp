@@ -26,11 +26,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <limits>
+#include <mutex>
 #include <random>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -120,18 +122,60 @@ double sampleLevel(qint16 sample)
 
 constexpr double kAnyLevel = std::numeric_limits<double>::quiet_NaN();
 
+// The sound's worker plays into these; the test reads them on its own thread.
 class FakeSink : public PcmSink {
 public:
-    void play(ClipPtr clip) override { played.push_back(std::move(clip)); }
+    void play(ClipPtr clip) override
+    {
+        const std::lock_guard lock(m_lock);
+        m_played.push_back(std::move(clip));
+    }
     void open() override { ++opens; }
-    std::vector<ClipPtr> played;
-    int opens = 0;
+    std::vector<ClipPtr> played()
+    {
+        const std::lock_guard lock(m_lock);
+        return m_played;
+    }
+    int playedCount() { return int(played().size()); }
+    std::atomic<int> opens = 0;
+
+private:
+    std::mutex m_lock;
+    std::vector<ClipPtr> m_played;
 };
 
 class FakeBell : public AlertBell {
 public:
     void ring() override { ++rings; }
-    int rings = 0;
+    std::atomic<int> rings = 0;
+};
+
+// A sink that holds every clip handed to it until the test lets it go, as a
+// slow decoding would hold it up; it says whether it was let go or gave up.
+class HeldSink : public PcmSink {
+public:
+    void play(ClipPtr) override
+    {
+        std::unique_lock lock(m_lock);
+        const bool released =
+            m_go.wait_for(lock, std::chrono::seconds(5), [this] { return m_open; });
+        (released ? letGo : gaveUp)++;
+    }
+    void release()
+    {
+        {
+            const std::lock_guard lock(m_lock);
+            m_open = true;
+        }
+        m_go.notify_all();
+    }
+    std::atomic<int> letGo = 0;
+    std::atomic<int> gaveUp = 0;
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_go;
+    bool m_open = false;
 };
 
 // A unix socket that takes connections and never says a word: what a
@@ -180,6 +224,7 @@ private slots:
 
     void cuesGoToSinkAndBadOnesRingTheBell_data();
     void cuesGoToSinkAndBadOnesRingTheBell();
+    void playingNeverWaitsForTheCue();
 
     void unreachableServerNeverStallsTheGame_data();
     void unreachableServerNeverStallsTheGame();
@@ -224,12 +269,12 @@ void TestSound::cuesAreTheFilesInTheProgramFolder()
     FakeSink& seen = *sink;
     DesktopSound sound(folder, std::move(sink), std::make_unique<FakeBell>());
     sound.playsound(cue);
-    QCOMPARE(int(seen.played.size()), 1);
-    QCOMPARE(seen.played[0]->samples(), decodeClip(bytes)->samples());
+    QTRY_COMPARE(seen.playedCount(), 1);
+    QCOMPARE(seen.played()[0]->samples(), decodeClip(bytes)->samples());
     // Readying opens the sink and plays nothing.
     sound.prepare();
-    QCOMPARE(seen.opens, 1);
-    QCOMPARE(int(seen.played.size()), 1);
+    QTRY_COMPARE(seen.opens.load(), 1);
+    QCOMPARE(seen.playedCount(), 1);
 }
 
 void TestSound::decodesOrRefuses_data()
@@ -291,10 +336,14 @@ void TestSound::decodesOrRefuses_data()
     QTest::newRow("longer than the server can queue")
         << file << makeWav(Encoding::Pcm, 1, 8000, 16, 8000 * 25, levels({0.5})) << false << 0.0
         << kAnyLevel << kAnyLevel;
-    // A short sound trailed by 17 MB that are no part of it.
-    QTest::newRow("larger than 16 MB though short")
-        << file << shortWav(0.1) + QByteArray(17 * 1024 * 1024, '\0') << false << 0.0 << kAnyLevel
-        << kAnyLevel;
+    // A short sound trailed by bytes that are no part of it: the file's size decides.
+    const QByteArray trailed = shortWav(0.1);
+    QTest::newRow("4 MiB, though short")
+        << file << trailed + QByteArray(4 * 1024 * 1024 - trailed.size(), '\0') << true << 0.1
+        << kAnyLevel << kAnyLevel;
+    QTest::newRow("a byte past 4 MiB, though short")
+        << file << trailed + QByteArray(4 * 1024 * 1024 + 1 - trailed.size(), '\0') << false << 0.0
+        << kAnyLevel << kAnyLevel;
 }
 
 void TestSound::decodesOrRefuses()
@@ -439,6 +488,8 @@ void TestSound::cuesGoToSinkAndBadOnesRingTheBell_data()
     QTest::newRow("a sound, twice") << builtSound(QStringLiteral("get.wav")) << 2 << 0;
     QTest::newRow("missing, twice") << QByteArray() << 0 << 2;
     QTest::newRow("text, twice") << QByteArray("plainly not audio") << 0 << 2;
+    QTest::newRow("past 4 MiB, twice")
+        << builtSound(QStringLiteral("get.wav")) + QByteArray(4 * 1024 * 1024, '\0') << 0 << 2;
 }
 
 void TestSound::cuesGoToSinkAndBadOnesRingTheBell()
@@ -458,16 +509,41 @@ void TestSound::cuesGoToSinkAndBadOnesRingTheBell()
     FakeBell& bellSeen = *bell;
     DesktopSound sound(folder, std::move(sink), std::move(bell));
     sound.prepare(); // readying a bad file rings nothing
-    QCOMPARE(bellSeen.rings, 0);
+    // One after the other: a cue asked for while another waits replaces it.
+    // The readying was taken on with the first at the latest, and is done
+    // before the second.
+    const auto heard = [&] { return sinkSeen.playedCount() + bellSeen.rings; };
     sound.playsound(Cue::Get);
+    QTRY_COMPARE(heard(), 1);
     sound.playsound(Cue::Get);
+    QTRY_COMPARE(heard(), 2);
 
-    QCOMPARE(int(sinkSeen.played.size()), toSink);
-    QCOMPARE(bellSeen.rings, rings);
+    QCOMPARE(sinkSeen.playedCount(), toSink);
+    QCOMPARE(bellSeen.rings.load(), rings);
     if (toSink == 2) {
-        QVERIFY(sinkSeen.played[0]);
-        QCOMPARE(sinkSeen.played[0], sinkSeen.played[1]); // the cached clip, again
+        const std::vector<ClipPtr> played = sinkSeen.played();
+        QVERIFY(played[0]);
+        QCOMPARE(played[0], played[1]); // the cached clip, again
     }
+}
+
+void TestSound::playingNeverWaitsForTheCue()
+{
+    // Whatever holds a cue up on its way (a file being read, a long decoding,
+    // the sink), the game's thread has handed it over and goes on: here the
+    // sink holds it until the calls below have returned.
+    const QString folder = path(QStringLiteral("held"));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(writeFile(folder + QStringLiteral("/get.wav"), builtSound(QStringLiteral("get.wav"))));
+    auto sink = std::make_unique<HeldSink>();
+    HeldSink& held = *sink;
+    DesktopSound sound(folder, std::move(sink), nullptr);
+    sound.prepare();
+    sound.playsound(Cue::Get);
+    sound.playsound(Cue::Get);
+    held.release();
+    QTRY_VERIFY(held.letGo >= 1);
+    QCOMPARE(held.gaveUp.load(), 0);
 }
 
 void TestSound::unreachableServerNeverStallsTheGame_data()

@@ -123,3 +123,13 @@ if(ZUNPO_HARDENED)
     set_tests_properties(deb_reproducible PROPERTIES LABELS install TIMEOUT 900
         ENVIRONMENT "${ZUNPO_PACKAGING_ENV}" RESOURCE_LOCK zunpo_install)
 endif()
+
+# The process attacked from outside: a closed standard error, odd screens, a slow
+# or a silent display, the main window destroyed, a huge cue, Wayland without
+# Qt's plugin.
+foreach(check closed-stderr odd-screens slow-display window-destroyed large-cue
+        no-wayland-plugin)
+    add_test(NAME e2e_process_${check} COMMAND ${Python3_EXECUTABLE} ${ZUNPO_E2E_DIR}/process.py
+        ${check} $<TARGET_FILE:zunpo> ${CMAKE_BINARY_DIR} ${ZUNPO_E2E_ARTIFACTS}/process-${check})
+    set_tests_properties(e2e_process_${check} PROPERTIES LABELS e2e TIMEOUT 300)
+endforeach()
