@@ -201,10 +201,14 @@ class SoundServer:
         self.env.pop("DISPLAY", None)
         # As root PulseAudio must be told it runs for this user alone; -n skips
         # the desktop's default modules, so nothing but the null sink exists.
+        # Audio goes over the socket alone: with shared memory (memfd) a busy
+        # server can hand a record stream a block of a pool its client has not
+        # registered yet ("non-registered memfd ID"), and the block is lost.
         self.process = session.spawn(
             "pulseaudio",
             ["pulseaudio", "--system=false", "--daemonize=no", "--use-pid-file=no",
              "--exit-idle-time=-1", "--disallow-exit", "-n", "--log-target=stderr",
+             "--disable-shm=yes",
              "--load=module-null-sink sink_name=nullsink rate=44100",
              "--load=module-native-protocol-unix auth-anonymous=1"],
             env=self.env)
@@ -249,6 +253,15 @@ class Recorder:
         out.close()
         self.server = server
         session.on_close(lambda: session.keep("recording.wav", self.wav()))
+        # Both streams connect in their own time: a sound played before the
+        # monitor delivers would never be recorded. Its first bytes say it does.
+        wait_for("the recorder to receive from the null sink", self._receiving, limit=30)
+
+    def _receiving(self):
+        for label, process in (("keeper", self.keeper), ("parec", self.recorder)):
+            check(process.poll() is None,
+                  f"{label} ended: " + self.session.child_log(label)[-500:])
+        return self.frames_so_far() > 0
 
     def frames_so_far(self):
         try:
