@@ -129,7 +129,28 @@ class Session:
     def on_close(self, action):
         self._closers.append(action)
 
+    def where(self, process):
+        """What each thread of a running child waits in, for a failed run's log:
+        the kernel's wait channel and the system call it is in."""
+        lines = []
+        tasks = f"/proc/{process.pid}/task"
+        for tid in sorted(os.listdir(tasks) if os.path.isdir(tasks) else [], key=int):
+            fields = []
+            for name in ("comm", "wchan", "syscall"):
+                try:
+                    with open(f"{tasks}/{tid}/{name}") as f:
+                        fields.append(f.read().strip().split(" ")[0] or "-")
+                except OSError:
+                    fields.append("?")
+            lines.append(f"  thread {tid} {fields[0]}: in {fields[1]}, system call {fields[2]}")
+        return lines
+
     def close(self, failed):
+        if failed:
+            for label, process in self._children:
+                if process.poll() is None:
+                    self.log(f"{label} (pid {process.pid}) still ran:\n"
+                             + "\n".join(self.where(process)))
         for label, process in reversed(self._children):
             self.stop(process)
         for action in self._closers:
