@@ -39,7 +39,7 @@ def start(ctx, scale=None, sound=None, program=None):
     x = XServer(ctx.session, SCREEN_W, SCREEN_H)
     screen = Screen(ctx.session, x.display, ctx.args.xprobe)
     game = Game(ctx.session, program or ctx.args.program, x.display, sound=sound, scale=scale)
-    main = MainWindow(screen, scale or 1)
+    main = MainWindow(screen, game, scale or 1)
     # Painted once the field's cyan is there.
     wait_for("the main window to be painted",
              lambda: main.frame().pixel(2, 2) == CYAN, limit=30)
@@ -636,7 +636,7 @@ def start_framed(ctx):
     WindowManager(session, x.display)
     screen = Screen(session, x.display, ctx.args.xprobe)
     game = Game(session, ctx.args.program, x.display)
-    main = MainWindow(screen)
+    main = MainWindow(screen, game)
     wait_for("the main window to be painted",
              lambda: main.frame().pixel(2, 2) == CYAN, limit=30)
     wait_for("the main window's frame", lambda: screen.frame_extents(main.window))
@@ -808,7 +808,7 @@ def scenario_small_screen(ctx, scale=None):
     x = XServer(session, width, height)
     screen = Screen(session, x.display, ctx.args.xprobe)
     game = Game(session, ctx.args.program, x.display, scale=scale if scale != 1 else None)
-    main = MainWindow(screen, scale)
+    main = MainWindow(screen, game, scale)
     logical = (int(width / scale), int(height / scale))
     cx, cy, w, h = view.CLIENT
     corner = (fitted_corner(w, logical[0], cx), fitted_corner(h, logical[1], cy))
@@ -910,7 +910,7 @@ def scenario_store_screenshot(ctx):
     WindowManager(session, x.display)
     screen = Screen(session, x.display, ctx.args.xprobe)
     game = Game(session, ctx.args.program, x.display, scale=scale)
-    main = MainWindow(screen, scale)
+    main = MainWindow(screen, game, scale)
     wait_for("the main window to be painted",
              lambda: main.frame().pixel(2, 2) == CYAN, limit=30)
     left, right, top, bottom = wait_for("the main window's frame",
