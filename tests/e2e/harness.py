@@ -197,12 +197,18 @@ class WindowManager:
         self.process = session.spawn("openbox", ["openbox", "--sm-disable"], env=env)
         probe_env = dict(os.environ, DISPLAY=display)
 
+        # Openbox names itself on the root window as soon as it holds the
+        # screen, and only later lists the windows it manages and the desktops;
+        # a window mapped before that may never be managed, and never shows.
+        started = ("_NET_SUPPORTING_WM_CHECK", "_NET_CLIENT_LIST", "_NET_CURRENT_DESKTOP",
+                   "_NET_WORKAREA")
+
         def managing():
             check(self.process.poll() is None,
                   "openbox ended: " + session.child_log("openbox")[-500:])
-            result = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
-                                    env=probe_env, capture_output=True, timeout=20)
-            return b"window id" in result.stdout
+            result = subprocess.run(["xprop", "-root", *started], env=probe_env,
+                                    capture_output=True, text=True, timeout=20)
+            return all(f"{name}(" in result.stdout for name in started)
 
         wait_for("openbox to manage the screen", managing, limit=30)
         session.log("openbox manages the screen")
@@ -244,6 +250,12 @@ class SoundServer:
         result = subprocess.run(["pactl", "list", "short", "sinks"], env=self.env,
                                 capture_output=True, timeout=20)
         return result.returncode == 0 and b"nullsink" in result.stdout
+
+    def has_stream(self, name):
+        """A playback stream of that name is connected to the server."""
+        result = subprocess.run(["pactl", "list", "sink-inputs"], env=self.env,
+                                capture_output=True, text=True, timeout=20)
+        return f'media.name = "{name}"' in result.stdout
 
     def record(self):
         return Recorder(self)

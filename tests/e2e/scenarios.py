@@ -468,6 +468,14 @@ def listen_to_start(ctx, program=None, sound_dir=None):
     wait_for("the recorder to hear a test sound",
              lambda: audio.find(recorder.left_channel(), probe, "probe"), limit=30, pause=0.2)
     screen, game, main = start(ctx, sound=server, program=program)
+    # The game connects once its window shows. A sound asked for before its
+    # stream is there waits for it, and START's jingle would take the click's
+    # place: START is pressed once the stream is there.
+    def stream():
+        check(game.running(), "the program ended: " + ctx.session.child_log("game")[-800:])
+        return server.has_stream("Zunpo sounds")
+
+    wait_for("the game's stream on the sound server", stream)
     since = recorder.frames_so_far()
     main.click_button("START")
     sounds_of_start(ctx, recorder, since, sound_dir or ctx.args.sounds)
