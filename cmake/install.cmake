@@ -14,6 +14,11 @@
 
 include(${CMAKE_CURRENT_LIST_DIR}/debian.cmake)
 
+# Folders the install makes are 0755 whatever the builder's umask: the
+# package and an installed tree come out the same under umask 0002.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
 # A home install (~/.local) may want the link in bin/, which is on the PATH.
 set(ZUNPO_INSTALL_GAMESDIR games CACHE STRING
     "Where the zunpo command goes, below the install prefix")
@@ -175,17 +180,26 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The libraries the program links come from dpkg-shlibdeps; Qt's X platform
-# plugin and the sound libraries are opened at run time, so no library names them.
+# The umask reaches neither the package's folders nor its control members.
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# Nor the archive's members, whose modes CPack takes from its temporary files.
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debmodes.cmake)
+# The libraries the program links come from dpkg-shlibdeps. Qt's X and
+# offscreen platform plugins are in libqt6gui6, which it links. The sound
+# libraries are opened at run time, so dpkg-shlibdeps cannot see them: each is
+# named with the version that Debian's symbols files give for the newest of
+# the functions the game looks up in it (sound/soundlibs.h).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The fonts are part of the game: without them every Japanese caption is a row
 # of boxes.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, libpulse0, libsndfile1, libcanberra0, fonts-ipafont-gothic, fonts-motoya-l-maruberi")
-# Without a sound server the game is silent, and the alert for a missing sound
-# needs libcanberra's PulseAudio part.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "libcanberra-pulse, sound-theme-freedesktop, pulseaudio | pipewire-pulse")
+    "libpulse0 (>= 0.99.1), libsndfile1 (>= 1.0.20), libcanberra0 (>= 0.2), fonts-ipafont-gothic, fonts-motoya-l-maruberi")
+# The alert for a missing sound needs libcanberra's PulseAudio part, which
+# brings a sound server with it (libcanberra0 brings the sound theme).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcanberra-pulse")
+# To run natively on a Wayland desktop (QT_QPA_PLATFORM=wayland).
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "qt6-wayland")
 # The same commit makes the same package, byte for byte: a plain tar in a
 # fixed order, and every time in it (files, archive members, compressor) the
 # SOURCE_DATE_EPOCH that cpack is given, or else midnight of the release date.

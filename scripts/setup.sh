@@ -8,22 +8,23 @@ set -euo pipefail
 # ./play: what configures and builds the game, and what it needs at run time.
 build_packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-qpa-plugins libgl-dev
+  qt6-base-dev libgl-dev
   libpulse-dev libsndfile1-dev libcanberra-dev
 )
 run_packages=(
   libcanberra-pulse sound-theme-freedesktop
   fonts-ipafont-gothic fonts-motoya-l-maruberi
 )
-# ./check (--test) adds what the tests, the style checks and the package checks
-# use; mmdebstrap makes the bare Debian root that ./play is tried in.
+# ./check (--test) adds what the tests, the style checks (reuse: every file's
+# licence) and the package checks use; mmdebstrap makes the bare Debian root
+# that ./play is tried in, and stress-ng loads the machine for tests/stress.sh.
 test_packages=(
   xvfb xdotool x11-utils imagemagick
   pulseaudio pulseaudio-utils sox openbox
-  python3 libx11-dev libxfixes-dev clang-format
+  python3 libx11-dev libxfixes-dev clang-format reuse
   desktop-file-utils appstream dpkg-dev fakeroot man-db lintian
   python3-pyatspi at-spi2-core dbus weston qt6-wayland xwayland
-  mmdebstrap
+  mmdebstrap stress-ng
 )
 # Only the benchmark (./bench/run) needs these: the instruction counter, a
 # PipeWire server to measure sound against, and XTest for real clicks.

@@ -68,7 +68,19 @@ add_test(NAME format COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/sty
     format ${CMAKE_SOURCE_DIR} ${ZUNPO_CLANG_FORMAT})
 add_test(NAME pictures_drawn COMMAND ${Python3_EXECUTABLE}
     ${CMAKE_SOURCE_DIR}/assets/pictures/draw.py --check)
-set_tests_properties(layers format pictures_drawn PROPERTIES LABELS style TIMEOUT 120)
+# Every file's licence and copyright, as REUSE reads them and as the package's
+# debian/copyright states them.
+find_program(ZUNPO_REUSE reuse)
+if(ZUNPO_REUSE)
+    add_test(NAME licences COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/style/style.py
+        licences ${CMAKE_SOURCE_DIR} ${ZUNPO_REUSE} ${CMAKE_BINARY_DIR}/debian/copyright)
+else()
+    # Never skipped in silence: a machine without reuse fails here.
+    add_test(NAME licences COMMAND ${CMAKE_COMMAND} -E echo
+        "The licence check needs reuse: bash scripts/setup.sh --test")
+    set_tests_properties(licences PROPERTIES WILL_FAIL TRUE)
+endif()
+set_tests_properties(layers format pictures_drawn licences PROPERTIES LABELS style TIMEOUT 120)
 
 # Suites of their own: the game on a real X display, and faults and abuse.
 include(tests/e2e/e2e.cmake)

@@ -35,10 +35,16 @@ class Bus:
     """A D-Bus session and an accessibility bus of the scenario's own."""
 
     def __init__(self, session):
+        # What the session bus starts on demand (an at-spi-bus-launcher of its
+        # own, if asked for the accessibility bus too early) puts its socket
+        # under these, never under a home that scenarios side by side share.
+        private = dict(XDG_RUNTIME_DIR=session.private_dir("bus-run"),
+                       HOME=session.private_dir("bus-home"))
         read_end, write_end = os.pipe()
         self.daemon = session.spawn(
             "dbus", ["dbus-daemon", "--session", "--nofork", "--nopidfile",
-                     f"--print-address={write_end}"], env=dict(os.environ), pass_fds=(write_end,))
+                     f"--print-address={write_end}"], env=dict(os.environ, **private),
+            pass_fds=(write_end,))
         os.close(write_end)
         with os.fdopen(read_end, "rb") as pipe:
             address = pipe.readline().decode().strip()
@@ -50,8 +56,7 @@ class Bus:
         os.environ.pop("DISPLAY", None)
         # Its socket goes under XDG_RUNTIME_DIR, else under HOME: private, so that
         # scenarios running side by side never meet on one accessibility bus.
-        env = dict(os.environ, XDG_RUNTIME_DIR=session.private_dir("bus-run"),
-                   HOME=session.private_dir("bus-home"))
+        env = dict(os.environ, **private)
         env.pop("WAYLAND_DISPLAY", None)
         self.launcher = session.spawn(
             "at-spi-bus", ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=env)
@@ -59,6 +64,14 @@ class Bus:
         def answers():
             check(self.launcher.poll() is None,
                   "at-spi-bus-launcher ended: " + session.child_log("at-spi-bus")[-500:])
+            # Asked by its name before it holds it, the session bus would start
+            # another launcher: wait until ours holds it.
+            result = subprocess.run(
+                ["dbus-send", "--session", "--print-reply=literal", "--dest=org.freedesktop.DBus",
+                 "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+                 "string:org.a11y.Bus"], env=env, capture_output=True, timeout=30)
+            if result.stdout.split() != [b"boolean", b"true"]:
+                return False
             # Its name is taken before the bus behind it answers: ask that bus too.
             result = subprocess.run(
                 ["dbus-send", "--session", "--print-reply=literal", "--dest=org.a11y.Bus",

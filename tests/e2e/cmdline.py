@@ -92,16 +92,33 @@ def start_x(session, label, extra=()):
     return process, ":" + number.decode()
 
 
-def keeps_running(session, program, args, env, label, seconds=2.0, cwd=None):
-    """The game starts and is still there after a while; then it is ended."""
+def keeps_running(session, program, args, env, label, started=None, what=None, cwd=None):
+    """The game starts and is still there once started(game) says it has got
+    that far (WHAT: its window shown, say); without started, after 2 s, all
+    that can be seen of a game on the offscreen platform. Then it is ended."""
     game = session.spawn(label, [program] + args, env=env, cwd=cwd)
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline and game.poll() is None:
-        time.sleep(0.05)
+
+    def running():
+        check(game.poll() is None, f"{label}: the game ended with status {game.returncode}: "
+              + session.child_log(label)[-800:])
+        return started(game) if started else time.monotonic() > deadline
+
+    deadline = time.monotonic() + 2.0
+    harness.wait_for(f"{label}: {what or '2 s of the game'}", running, limit=LIMIT)
     check(game.poll() is None, f"{label}: the game ended with status {game.returncode}: "
           + session.child_log(label)[-800:])
     session.stop(game, signal.SIGTERM)
     session.log(f"{label}: the game ran and was ended")
+
+
+def window_shown(env):
+    """started() for keeps_running: the main window is on the X display."""
+    def shown(game):
+        result = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(game.pid),
+                                 "--name", "^Zunpo$"], env=env, capture_output=True,
+                                timeout=LIMIT)
+        return bool(result.stdout.split())
+    return shown
 
 
 class SilentX:
@@ -189,12 +206,14 @@ def relative_xdg_checks(session, program, env):
                     PULSE_SERVER=server.env["PULSE_SERVER"], FONTCONFIG_FILE=font_fixture(session),
                     XDG_CONFIG_HOME="relcfg", XDG_CACHE_HOME="relcache", XDG_DATA_HOME="reldata",
                     XDG_STATE_HOME="relstate")
-    keeps_running(session, program, [], game_env, "relative XDG", cwd=here)
+    # Both libraries make their folders once the game has reached them: the
+    # sound server after the main window shows, the fonts before.
+    folders = [os.path.join(home, ".config", "pulse"), os.path.join(home, ".cache", "fontconfig")]
+    keeps_running(session, program, [], game_env, "relative XDG",
+                  started=lambda game: all(map(os.path.isdir, folders)),
+                  what="libpulse's ~/.config/pulse and fontconfig's ~/.cache/fontconfig", cwd=here)
     made = sorted(os.listdir(here))
     check(not made, f"the game made {made} in the current folder")
-    for path, who in ((".config/pulse", "libpulse"), (".cache/fontconfig", "fontconfig")):
-        check(os.path.isdir(os.path.join(home, path)),
-              f"{who} made no ~/{path}: the check proves nothing without it")
 
 
 def start_checks(session, program, version):
@@ -241,9 +260,10 @@ def start_checks(session, program, version):
     _, display = start_x(session, "xvfb")
     open_env = dict(env, DISPLAY=display)
     del open_env["QT_QPA_PLATFORM"]
-    keeps_running(session, program, [], open_env, "on X")
+    keeps_running(session, program, [], open_env, "on X", started=window_shown(open_env),
+                  what="its window")
     keeps_running(session, program, [], dict(open_env, XDG_SESSION_TYPE="wayland"),
-                  "on X after Wayland")
+                  "on X after Wayland", started=window_shown(open_env), what="its window")
 
     relative_xdg_checks(session, program, env)
 

@@ -129,7 +129,28 @@ class Session:
     def on_close(self, action):
         self._closers.append(action)
 
+    def where(self, process):
+        """What each thread of a running child waits in, for a failed run's log:
+        the kernel's wait channel and the system call it is in."""
+        lines = []
+        tasks = f"/proc/{process.pid}/task"
+        for tid in sorted(os.listdir(tasks) if os.path.isdir(tasks) else [], key=int):
+            fields = []
+            for name in ("comm", "wchan", "syscall"):
+                try:
+                    with open(f"{tasks}/{tid}/{name}") as f:
+                        fields.append(f.read().strip().split(" ")[0] or "-")
+                except OSError:
+                    fields.append("?")
+            lines.append(f"  thread {tid} {fields[0]}: in {fields[1]}, system call {fields[2]}")
+        return lines
+
     def close(self, failed):
+        if failed:
+            for label, process in self._children:
+                if process.poll() is None:
+                    self.log(f"{label} (pid {process.pid}) still ran:\n"
+                             + "\n".join(self.where(process)))
         for label, process in reversed(self._children):
             self.stop(process)
         for action in self._closers:
@@ -176,12 +197,18 @@ class WindowManager:
         self.process = session.spawn("openbox", ["openbox", "--sm-disable"], env=env)
         probe_env = dict(os.environ, DISPLAY=display)
 
+        # Openbox names itself on the root window as soon as it holds the
+        # screen, and only later lists the windows it manages and the desktops;
+        # a window mapped before that may never be managed, and never shows.
+        started = ("_NET_SUPPORTING_WM_CHECK", "_NET_CLIENT_LIST", "_NET_CURRENT_DESKTOP",
+                   "_NET_WORKAREA")
+
         def managing():
             check(self.process.poll() is None,
                   "openbox ended: " + session.child_log("openbox")[-500:])
-            result = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
-                                    env=probe_env, capture_output=True, timeout=20)
-            return b"window id" in result.stdout
+            result = subprocess.run(["xprop", "-root", *started], env=probe_env,
+                                    capture_output=True, text=True, timeout=20)
+            return all(f"{name}(" in result.stdout for name in started)
 
         wait_for("openbox to manage the screen", managing, limit=30)
         session.log("openbox manages the screen")
@@ -201,10 +228,14 @@ class SoundServer:
         self.env.pop("DISPLAY", None)
         # As root PulseAudio must be told it runs for this user alone; -n skips
         # the desktop's default modules, so nothing but the null sink exists.
+        # Audio goes over the socket alone: with shared memory (memfd) a busy
+        # server can hand a record stream a block of a pool its client has not
+        # registered yet ("non-registered memfd ID"), and the block is lost.
         self.process = session.spawn(
             "pulseaudio",
             ["pulseaudio", "--system=false", "--daemonize=no", "--use-pid-file=no",
              "--exit-idle-time=-1", "--disallow-exit", "-n", "--log-target=stderr",
+             "--disable-shm=yes",
              "--load=module-null-sink sink_name=nullsink rate=44100",
              "--load=module-native-protocol-unix auth-anonymous=1"],
             env=self.env)
@@ -219,6 +250,12 @@ class SoundServer:
         result = subprocess.run(["pactl", "list", "short", "sinks"], env=self.env,
                                 capture_output=True, timeout=20)
         return result.returncode == 0 and b"nullsink" in result.stdout
+
+    def has_stream(self, name):
+        """A playback stream of that name is connected to the server."""
+        result = subprocess.run(["pactl", "list", "sink-inputs"], env=self.env,
+                                capture_output=True, text=True, timeout=20)
+        return f'media.name = "{name}"' in result.stdout
 
     def record(self):
         return Recorder(self)
@@ -249,6 +286,15 @@ class Recorder:
         out.close()
         self.server = server
         session.on_close(lambda: session.keep("recording.wav", self.wav()))
+        # Both streams connect in their own time: a sound played before the
+        # monitor delivers would never be recorded. Its first bytes say it does.
+        wait_for("the recorder to receive from the null sink", self._receiving, limit=30)
+
+    def _receiving(self):
+        for label, process in (("keeper", self.keeper), ("parec", self.recorder)):
+            check(process.poll() is None,
+                  f"{label} ended: " + self.session.child_log(label)[-500:])
+        return self.frames_so_far() > 0
 
     def frames_so_far(self):
         try:

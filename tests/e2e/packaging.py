@@ -18,6 +18,7 @@ ZUNPO_RELEASE_DATE, ZUNPO_MAINTAINER, ZUNPO_HOMEPAGE, ZUNPO_VCS_BROWSER) with th
 
 import datetime
 import email.utils
+import glob
 import gzip
 import hashlib
 import os
@@ -238,6 +239,13 @@ def check_metainfo(path):
     vcs = root.find("url[@type='vcs-browser']")
     check(vcs is not None and vcs.text == identity("ZUNPO_VCS_BROWSER"),
           "the metainfo's vcs-browser address is not the identity's")
+    # A required control makes software centres refuse every device without it;
+    # the game is played by a click or a touch alike.
+    required = [c.text for c in root.findall("requires/control")]
+    check(not required, f"the metainfo requires the controls {required}")
+    supported = {c.text for c in root.findall("supports/control")}
+    check({"pointing", "touch"} <= supported,
+          f"the metainfo supports the controls {sorted(supported)}, not pointing and touch")
     schemes = {c.get("scheme_preference") for c in root.findall("branding/color[@type='primary']")}
     check(schemes == {"light", "dark"}, f"the metainfo's branding colours are for {schemes}, "
           "not for a light and a dark scheme")
@@ -310,20 +318,61 @@ def control_field(info, name):
     return ""
 
 
-def make_package(build, work, epoch=None):
-    """cpack's package of BUILD, made in WORK: with SOURCE_DATE_EPOCH at EPOCH,
-    or with none at all when EPOCH is None."""
+def make_package(build, work, epoch=None, umask=0o022):
+    """cpack's package of BUILD, made in WORK under UMASK: with SOURCE_DATE_EPOCH
+    at EPOCH, or with none at all when EPOCH is None."""
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
     env = {k: v for k, v in os.environ.items() if k != "SOURCE_DATE_EPOCH"}
     if epoch is not None:
         env["SOURCE_DATE_EPOCH"] = str(epoch)
     result = run([os.environ.get("ZUNPO_CPACK", "cpack"),
-                  "--config", os.path.join(build, "CPackConfig.cmake"), "-B", work], env=env)
+                  "--config", os.path.join(build, "CPackConfig.cmake"), "-B", work], env=env,
+                 preexec_fn=lambda: os.umask(umask))
     check(result.returncode == 0, "cpack failed")
     packages = [f for f in os.listdir(work) if f.endswith(".deb")]
     check(len(packages) == 1, f"cpack made {packages}, not one .deb")
     return os.path.join(work, packages[0])
+
+
+def relations(field):
+    """A Depends-style field as name -> its version constraint ("" for none);
+    an alternative counts under each of its names."""
+    found = {}
+    for item in field.split(","):
+        for choice in item.split("|"):
+            match = re.fullmatch(r"\s*([a-z0-9.+-]+)(?::\w+)?\s*(?:\((.*)\))?\s*", choice)
+            if match:
+                found[match.group(1)] = (match.group(2) or "").strip()
+    return found
+
+
+def opened_library_versions():
+    """For each library the game opens at run time, the oldest version that has
+    every function the game looks up in it, as this machine's Debian symbols
+    files give it: what dpkg-shlibdeps would say if the game linked them."""
+    with open(source_path("sound", "soundlibs.h"), encoding="utf-8") as f:
+        wanted = set(re.findall(r"\b((?:pa|sf|ca)_\w+)", f.read()))
+    versions = {}
+    for library in ("libpulse0", "libsndfile1", "libcanberra0"):
+        found = {}
+        symbols = glob.glob(f"/var/lib/dpkg/info/{library}:*.symbols")
+        check(symbols, f"{library} is not installed, or has no symbols file")
+        with open(symbols[0], encoding="utf-8") as f:
+            for line in f:
+                match = re.match(r" (\w+)@\S+ (\S+)", line)
+                if match and match.group(1) in wanted:
+                    found[match.group(1)] = match.group(2)
+        check(found, f"the game looks up nothing in {library}'s symbols file")
+        newest = None
+        for version in found.values():
+            if newest is None or run(["dpkg", "--compare-versions", version, "gt",
+                                      newest]).returncode == 0:
+                newest = version
+        versions[library] = newest
+        wanted -= set(found)
+    check(not wanted, f"no symbols file has {sorted(wanted)}")
+    return versions
 
 
 def deb(build, work):
@@ -340,14 +389,30 @@ def deb(build, work):
     for field, name in (("Maintainer", "ZUNPO_MAINTAINER"), ("Homepage", "ZUNPO_HOMEPAGE")):
         check(control_field(info.stdout, field) == identity(name),
               f"the package's {field} is {control_field(info.stdout, field)!r}")
-    depends = control_field(info.stdout, "Depends")
+    depends = relations(control_field(info.stdout, "Depends"))
     # Without the fonts every Japanese caption is a row of boxes.
-    for needed in ("libqt6widgets6", "libqt6gui6", "libpulse0", "libsndfile1", "libcanberra0",
-                   "qt6-qpa-plugins", "fonts-ipafont-gothic", "fonts-motoya-l-maruberi"):
+    for needed in ("libqt6widgets6", "libqt6gui6", "fonts-ipafont-gothic",
+                   "fonts-motoya-l-maruberi"):
         check(needed in depends, f"the package does not depend on {needed}: {depends}")
-    recommends = control_field(info.stdout, "Recommends")
-    for extra in ("libcanberra-pulse", "sound-theme-freedesktop"):
-        check(extra in recommends, f"the package does not recommend {extra}: {recommends}")
+    # Qt's xcb and offscreen plugins are libqt6gui6's; qt6-qpa-plugins only
+    # brings VNC and TUIO, which the game never loads.
+    check("qt6-qpa-plugins" not in depends, "the package depends on qt6-qpa-plugins")
+    for library, version in opened_library_versions().items():
+        check(depends.get(library) == f">= {version}",
+              f"the package depends on {library} {depends.get(library)!r}, not >= {version}, "
+              f"which the functions the game looks up in it need")
+    recommends = relations(control_field(info.stdout, "Recommends"))
+    check("libcanberra-pulse" in recommends,
+          f"the package does not recommend libcanberra-pulse: {recommends}")
+    suggests = relations(control_field(info.stdout, "Suggests"))
+    check("qt6-wayland" in suggests, f"the package does not suggest qt6-wayland: {suggests}")
+
+    # The builder's umask reaches neither the folders, the control members nor
+    # the archive's own members.
+    other = make_package(build, os.path.join(work, "umask-0002"), umask=0o002)
+    with open(package, "rb") as a, open(other, "rb") as b:
+        check(a.read() == b.read(), "the package made under umask 0002 differs from the one "
+              "made under 0022")
 
     listing = run(["dpkg-deb", "-c", package], env=dict(os.environ, TZ="UTC"))
     check(listing.returncode == 0, "dpkg-deb cannot list the package")
@@ -408,7 +473,8 @@ def lintian(build, work):
     if shutil.which("lintian") is None:
         print("lintian is not installed (bash scripts/setup.sh --test): skipped", flush=True)
         sys.exit(SKIPPED)
-    package = make_package(build, work)
+    # Made under a umask that lets the group write, as many desktops set it.
+    package = make_package(build, work, umask=0o002)
     argv = ["lintian", "--fail-on", "error,warning", "--tag-display-limit", "0",
             "--display-info"]
     if not has_man_page():

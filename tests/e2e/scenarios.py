@@ -41,7 +41,7 @@ def start(ctx, scale=None, sound=None, program=None, home=None):
     screen = Screen(ctx.session, x.display, ctx.args.xprobe)
     game = Game(ctx.session, program or ctx.args.program, x.display, sound=sound, scale=scale,
                 home=home)
-    main = MainWindow(screen, scale or 1)
+    main = MainWindow(screen, game, scale or 1)
     # Painted once the field's cyan is there.
     wait_for("the main window to be painted",
              lambda: main.frame().pixel(2, 2) == CYAN, limit=30)
@@ -522,6 +522,14 @@ def listen_to_start(ctx, program=None, sound_dir=None):
     wait_for("the recorder to hear a test sound",
              lambda: audio.find(recorder.left_channel(), probe, "probe"), limit=30, pause=0.2)
     screen, game, main = start(ctx, sound=server, program=program)
+    # The game connects once its window shows. A sound asked for before its
+    # stream is there waits for it, and START's jingle would take the click's
+    # place: START is pressed once the stream is there.
+    def stream():
+        check(game.running(), "the program ended: " + ctx.session.child_log("game")[-800:])
+        return server.has_stream("Zunpo sounds")
+
+    wait_for("the game's stream on the sound server", stream)
     since = recorder.frames_so_far()
     main.click_button("START")
     sounds_of_start(ctx, recorder, since, sound_dir or ctx.args.sounds)
@@ -690,7 +698,7 @@ def start_framed(ctx):
     WindowManager(session, x.display)
     screen = Screen(session, x.display, ctx.args.xprobe)
     game = Game(session, ctx.args.program, x.display)
-    main = MainWindow(screen)
+    main = MainWindow(screen, game)
     wait_for("the main window to be painted",
              lambda: main.frame().pixel(2, 2) == CYAN, limit=30)
     wait_for("the main window's frame", lambda: screen.frame_extents(main.window))
@@ -862,7 +870,7 @@ def scenario_small_screen(ctx, scale=None):
     x = XServer(session, width, height)
     screen = Screen(session, x.display, ctx.args.xprobe)
     game = Game(session, ctx.args.program, x.display, scale=scale if scale != 1 else None)
-    main = MainWindow(screen, scale)
+    main = MainWindow(screen, game, scale)
     logical = (int(width / scale), int(height / scale))
     cx, cy, w, h = view.CLIENT
     corner = (fitted_corner(w, logical[0], cx), fitted_corner(h, logical[1], cy))
@@ -964,7 +972,7 @@ def scenario_store_screenshot(ctx):
     WindowManager(session, x.display)
     screen = Screen(session, x.display, ctx.args.xprobe)
     game = Game(session, ctx.args.program, x.display, scale=scale)
-    main = MainWindow(screen, scale)
+    main = MainWindow(screen, game, scale)
     wait_for("the main window to be painted",
              lambda: main.frame().pixel(2, 2) == CYAN, limit=30)
     left, right, top, bottom = wait_for("the main window's frame",

@@ -62,10 +62,16 @@ def _plate_look(art):
 class MainWindow:
     """The main window on the screen, read in the game's own pixels."""
 
-    def __init__(self, screen, scale=1):
+    def __init__(self, screen, game, scale=1):
         self.screen = screen
         self.scale = scale
-        windows = wait_for("the main window \"Zunpo\"", lambda: screen.windows("Zunpo"))
+
+        def shown():
+            check(game.running(), f"the program ended with status {game.process.returncode} "
+                  "before its main window showed:\n" + game.session.child_log("game")[-1500:])
+            return screen.windows("Zunpo")
+
+        windows = wait_for("the main window \"Zunpo\"", shown)
         check(len(windows) == 1, f"{len(windows)} visible windows are named \"Zunpo\"")
         self.window = windows[0]
         self.geometry = screen.geometry(self.window)
