@@ -5,7 +5,6 @@
 #include "app/displaycheck.h"
 #include "app/xdgpaths.h"
 #include "app/zunpo.h"
-#include "kit/firstpaint.h"
 #include "kit/identity.h"
 #include "kit/pictures.h"
 #include "kit/programend.h"
@@ -65,7 +64,6 @@ int main(int argc, char* argv[])
     const auto sounds = zunpo::makeDesktopSound(QCoreApplication::applicationDirPath());
     zunpo::ProgramEnd end;
     zunpo::Zunpo game(*sounds, end, zunpo::ScoreStore::userFilePath());
-    zunpo::reportFirstPaint(game.mainform());
     game.mainform().show();
     return app.exec();
 }

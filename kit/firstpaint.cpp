@@ -6,56 +6,39 @@
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
-#include <QtGlobal>
-
-// system
-#include <cstdio>
-#include <ctime>
 
 namespace zunpo {
 
 namespace {
-// Runs its action once, as the window's first paint begins, and goes.
-class OnFirstPaint : public QObject {
+// Watches the window for its first paint, queues the work then, and goes.
+class AfterFirstPaint : public QObject {
 public:
-    OnFirstPaint(QWidget& window, std::function<void()> action)
-        : QObject(&window), m_action(std::move(action))
+    AfterFirstPaint(QWidget& window, std::function<void()> then)
+        : QObject(&window), m_window(window), m_then(std::move(then))
     {
         window.installEventFilter(this);
     }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // The window is painted before its children, and the whole frame in one
+        // pass: queued, the work runs once that pass is over.
         if (event->type() == QEvent::Paint) {
             watched->removeEventFilter(this);
-            m_action();
+            QTimer::singleShot(0, &m_window, std::move(m_then));
             deleteLater();
         }
         return false;
     }
 
 private:
-    std::function<void()> m_action;
+    QWidget& m_window;
+    std::function<void()> m_then;
 };
 } // namespace
 
-void reportFirstPaint(QWidget& window)
-{
-    if (!qEnvironmentVariableIsSet("ZUNPO_REPORT_FIRST_PAINT"))
-        return;
-    new OnFirstPaint(window, [] {
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        std::printf("first-paint %lld\n", now.tv_sec * 1000000000LL + now.tv_nsec);
-        std::fflush(stdout);
-    });
-}
-
 void afterFirstFrame(QWidget& window, std::function<void()> then)
 {
-    // The window is painted before its children, and the whole frame in one
-    // pass: queued, then runs once that pass is over.
-    new OnFirstPaint(window,
-                     [&window, then = std::move(then)] { QTimer::singleShot(0, &window, then); });
+    new AfterFirstPaint(window, std::move(then));
 }
 
 } // namespace zunpo
