@@ -96,15 +96,17 @@ def private_dir(parent, name):
 
 
 def start_xvfb(services, root):
-    for n in range(90, 140):
-        if not os.path.exists("/tmp/.X11-unix/X%d" % n) and not os.path.exists("/tmp/.X%d-lock" % n):
-            break
-    display = ":%d" % n
-    services.start("xvfb", ["Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                   dict(os.environ))
-    wait_for(lambda: os.path.exists("/tmp/.X11-unix/X%d" % n), 10, "Xvfb")
-    time.sleep(0.3)
-    return display
+    # Xvfb picks a free display itself and writes its number once it listens:
+    # probing for a free number races with other servers starting at once.
+    read_end, write_end = os.pipe()
+    services.start("xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
+                            "-nolisten", "tcp"], dict(os.environ), pass_fds=(write_end,))
+    os.close(write_end)
+    with os.fdopen(read_end) as numbers:
+        number = numbers.readline().strip()
+    if not number:
+        raise RuntimeError("Xvfb did not start")
+    return ":" + number
 
 
 def pactl_ok(env):
