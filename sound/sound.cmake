@@ -18,8 +18,8 @@ add_library(zunpo_sound STATIC
 target_link_libraries(zunpo_sound PUBLIC zunpo_sound_cues)
 # The stream names the desktop entry's icon, from the project's identity.
 target_compile_definitions(zunpo_sound PRIVATE ZUNPO_APP_ID="${ZUNPO_APP_ID}")
-# The libraries are opened when the game first needs sound (sound/soundlibs.h),
-# so only their headers are taken here, and kept to the .cpp files.
+# The libraries are opened after the first frame, when the game readies its
+# sounds (sound/soundlibs.h), so only their headers are taken here.
 target_include_directories(zunpo_sound PRIVATE
     $<TARGET_PROPERTY:PkgConfig::PULSE,INTERFACE_INCLUDE_DIRECTORIES>
     $<TARGET_PROPERTY:PkgConfig::SNDFILE,INTERFACE_INCLUDE_DIRECTORIES>
