@@ -6,7 +6,6 @@
 #include "app/xdgpaths.h"
 #include "app/zunpo.h"
 #include "kit/identity.h"
-#include "kit/pictures.h"
 #include "kit/programend.h"
 #include "scores/scorestore.h"
 #include "sound/desktopsound.h"
@@ -59,7 +58,6 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QLatin1String(zunpo::identity::program));
     QApplication::setOrganizationName(QLatin1String(zunpo::identity::program));
     QGuiApplication::setDesktopFileName(QLatin1String(zunpo::identity::appId));
-    QApplication::setWindowIcon(zunpo::pictures::windowIcon());
 
     const auto sounds = zunpo::makeDesktopSound(QCoreApplication::applicationDirPath());
     zunpo::ProgramEnd end;

@@ -93,7 +93,6 @@ MainForm::MainForm()
     accessibility::install();
     setObjectName(QStringLiteral("mainform"));
     setWindowTitle(QStringLiteral("Zunpo"));
-    setWindowIcon(pictures::windowIcon());
     setFixedSize(ClientWidth, ClientHeight);
     // The client area's corner goes here once, or as near as keeps the window on
     // a screen too small for it; the program never moves the window again.

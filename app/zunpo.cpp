@@ -4,8 +4,12 @@
 
 // Zunpo
 #include "kit/firstpaint.h"
+#include "kit/pictures.h"
 #include "rules/scoretable.h"
 #include "sound/sounds.h"
+
+// Qt
+#include <QGuiApplication>
 
 namespace zunpo {
 
@@ -14,6 +18,8 @@ Zunpo::Zunpo(Sounds& sounds, ProgramEnd& end, const QByteArray& scoreFile)
       m_handOff(m_state, m_highScores, sounds, end), m_about(sounds, end),
       m_game(m_state, m_random, sounds), m_control(m_state, m_game, sounds, end)
 {
+    // Every window of the game shows the shrimp, the secondary ones too.
+    QGuiApplication::setWindowIcon(pictures::windowIcon());
     m_control.setHandOff([this] { m_handOff.handOff(); });
     wireMainform();
     m_random.seedFromClock();

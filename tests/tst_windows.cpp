@@ -374,6 +374,7 @@ void TestWindows::aboutWindow()
         QCOMPARE(window->windowTitle(), QStringLiteral("ABOUT"));
         QCOMPARE(window->size(), QSize(202, 145));
         QVERIFY(isCentred(*window));
+        QVERIFY(window->windowIcon().availableSizes().contains(QSize(16, 16)));
         auto* title = window->findChild<QLabel*>(QStringLiteral("Label1"));
         QCOMPARE(title->text(), QStringLiteral("Zunpo"));
         QCOMPARE(QFontInfo(title->font()).family(), QStringLiteral("MotoyaLMaru"));
