@@ -4,7 +4,7 @@
 
 // Zunpo
 #include "about/aboutform.h"
-#include "kit/formslot.h"
+#include "kit/forminstance.h"
 
 // Qt
 #include <QObject>
@@ -27,7 +27,7 @@ public:
 
 private:
     Sounds& m_sounds;
-    FormSlot<AboutForm> m_form;
+    FormInstance<AboutForm> m_form;
 };
 
 } // namespace zunpo

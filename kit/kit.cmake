@@ -8,7 +8,7 @@ add_library(zunpo_kit STATIC
     kit/imagecontrol.h kit/imagecontrol.cpp
     kit/gametimer.h kit/gametimer.cpp
     kit/form.h kit/form.cpp
-    kit/formslot.h
+    kit/forminstance.h
     kit/setpos.h kit/setpos.cpp
     kit/programend.h kit/programend.cpp
     kit/pictures.h kit/pictures.cpp

@@ -3,7 +3,7 @@
 #pragma once
 
 // Zunpo
-#include "kit/formslot.h"
+#include "kit/forminstance.h"
 #include "scores/highform.h"
 
 // Qt
@@ -38,7 +38,7 @@ private:
     GameState& m_state;
     ScoreStore& m_store;
     Sounds& m_sounds;
-    FormSlot<HighForm> m_form;
+    FormInstance<HighForm> m_form;
 };
 
 } // namespace zunpo

@@ -3,7 +3,7 @@
 #pragma once
 
 // Zunpo
-#include "kit/formslot.h"
+#include "kit/forminstance.h"
 #include "scores/nameinform.h"
 
 // Qt
@@ -35,7 +35,7 @@ private:
     GameState& m_state;
     HighScores& m_highScores;
     Sounds& m_sounds;
-    FormSlot<NameInForm> m_form;
+    FormInstance<NameInForm> m_form;
 };
 
 } // namespace zunpo

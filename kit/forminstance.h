@@ -18,17 +18,17 @@ namespace zunpo {
 // centred and shown modally; its OK plays the click and then hides it (it stays
 // loaded) or hands over to what the window's owner wants instead; its close box
 // unloads it, so that the next use loads a fresh copy.
-template <class F> class FormSlot {
+template <class F> class FormInstance {
 public:
     using Ok = std::function<void(F&)>;
 
-    FormSlot(const ProgramEnd& end, std::function<void()> click, Ok afterClick = {})
+    FormInstance(const ProgramEnd& end, std::function<void()> click, Ok afterClick = {})
         : m_end(end), m_click(std::move(click)), m_afterClick(std::move(afterClick))
     {
     }
-    ~FormSlot() { delete m_form.data(); }
-    FormSlot(const FormSlot&) = delete;
-    FormSlot& operator=(const FormSlot&) = delete;
+    ~FormInstance() { delete m_form.data(); }
+    FormInstance(const FormInstance&) = delete;
+    FormInstance& operator=(const FormInstance&) = delete;
 
     bool isLoaded() const { return !m_form.isNull(); }
 
