@@ -33,7 +33,7 @@ public:
 
     // Controls by the names the game gives them.
     ImageControl* sushi(int lane) const { return m_sushi[lane]; }
-    ImageControl* schip(int slot) const { return m_schip[slot]; }
+    ImageControl* schip(int plate) const { return m_schip[plate]; }
     ImageControl* neta(int kind) const
     {
         loadSources();
