@@ -16,8 +16,9 @@ add_library(zunpo_sound STATIC
     sound/desktopsound.h sound/desktopsound.cpp
 )
 target_link_libraries(zunpo_sound PUBLIC zunpo_sound_cues)
-# The stream names the desktop entry's icon, from the project's identity.
-target_compile_definitions(zunpo_sound PRIVATE ZUNPO_APP_ID="${ZUNPO_APP_ID}")
+# The stream names the desktop entry's icon, from the build's identity
+# (kit/identity.h, made by kit.cmake; constants only, no kit code).
+target_include_directories(zunpo_sound PRIVATE ${CMAKE_BINARY_DIR}/generated)
 # The libraries are opened after the first frame, when the game readies its
 # sounds (sound/soundlibs.h), so only their headers are taken here.
 target_include_directories(zunpo_sound PRIVATE
