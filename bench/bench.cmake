@@ -9,6 +9,7 @@
 # game it compiles).
 add_executable(zunpo_bench_floor bench/floor.cpp kit/fonts.cpp)
 target_link_libraries(zunpo_bench_floor PRIVATE Qt6::Widgets)
+target_include_directories(zunpo_bench_floor PRIVATE ${PROJECT_SOURCE_DIR})
 
 # A whole game with every timer's ticks stamped, and the cost of START's pause.
 add_executable(zunpo_bench_rhythm bench/rhythm.cpp bench/benchclock.h)
@@ -37,7 +38,8 @@ find_path(ZUNPO_XTEST_INCLUDE X11/extensions/XTest.h)
 if(ZUNPO_X11_LIBRARY AND ZUNPO_XTEST_INCLUDE)
     # Start-up seen from outside: the X server's pixels, watched until they settle.
     add_executable(zunpo_bench_framewatch bench/framewatch.cpp bench/benchclock.h)
-    target_include_directories(zunpo_bench_framewatch PRIVATE ${ZUNPO_XTEST_INCLUDE})
+    target_include_directories(zunpo_bench_framewatch PRIVATE ${PROJECT_SOURCE_DIR}
+                               ${ZUNPO_XTEST_INCLUDE})
     target_link_libraries(zunpo_bench_framewatch PRIVATE ${ZUNPO_X11_LIBRARY})
 endif()
 if(ZUNPO_XTST_LIBRARY AND ZUNPO_X11_LIBRARY AND ZUNPO_XTEST_INCLUDE)

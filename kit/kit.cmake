@@ -19,6 +19,9 @@ add_library(zunpo_kit STATIC
     kit/accessibility.h kit/accessibility.cpp
 )
 target_link_libraries(zunpo_kit PUBLIC Qt6::Widgets)
+# Every layer names its headers from the top of the tree ("kit/form.h"); the
+# layers above have it through the bottom ones they link.
+target_include_directories(zunpo_kit PUBLIC ${PROJECT_SOURCE_DIR})
 
 # The pictures, drawn as XPM in assets/pictures and built into the program as
 # :/pictures/NAME.png: the build's own picture tool (data/makeicons.cpp, which

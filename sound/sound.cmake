@@ -4,6 +4,7 @@
 # rules and windows need, with none of the sound libraries behind it.
 add_library(zunpo_sound_cues INTERFACE sound/sounds.h)
 target_link_libraries(zunpo_sound_cues INTERFACE Qt6::Core)
+target_include_directories(zunpo_sound_cues INTERFACE ${PROJECT_SOURCE_DIR})
 
 # The desktop's sound: libpulse, libsndfile and libcanberra, used here only.
 add_library(zunpo_sound STATIC
