@@ -126,7 +126,7 @@ void MainForm::buildSources()
         accessibility::setDecoration(m_neta[kind]);
 }
 
-void MainForm::loadSources() const
+void MainForm::loadSources()
 {
     if (m_sourcesLoaded)
         return;
@@ -269,8 +269,9 @@ void MainForm::showTimebox(const QString& caption)
 
 void MainForm::showPointer(bool chopsticks)
 {
+    loadSources();
     if (chopsticks)
-        setCursor(pictures::pointerFrom(hashi()->picture(), devicePixelRatioF()));
+        setCursor(pictures::pointerFrom(m_hashi->picture(), devicePixelRatioF()));
     else
         unsetCursor();
 }
@@ -280,13 +281,14 @@ void MainForm::setStartEnabled(bool enabled)
     m_command[1]->setEnabled(enabled);
 }
 
-QPixmap MainForm::pictureOf(Pic pic) const
+QPixmap MainForm::pictureOf(Pic pic)
 {
+    if (pic.isEmpty())
+        return QPixmap();
+    loadSources();
     if (pic.isBox())
-        return ori()->picture();
-    if (pic.kind() >= 1 && pic.kind() <= 9)
-        return neta(pic.kind())->picture();
-    return QPixmap();
+        return m_ori->picture();
+    return pic.kind() >= 1 && pic.kind() <= 9 ? m_neta[pic.kind()]->picture() : QPixmap();
 }
 
 void MainForm::showEvent(QShowEvent* event)
