@@ -11,14 +11,13 @@
 
 namespace zunpo {
 
-class ProgramEnd;
 class Sounds;
 
 // The ABOUT button and the window it opens.
 class About : public QObject {
     Q_OBJECT
 public:
-    About(Sounds& sounds, const ProgramEnd& end);
+    explicit About(Sounds& sounds);
 
     AboutForm& aboutform() { return m_form.get(); }
     bool isLoaded() const { return m_form.isLoaded(); }

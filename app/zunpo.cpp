@@ -14,9 +14,9 @@
 namespace zunpo {
 
 Zunpo::Zunpo(Sounds& sounds, ProgramEnd& end, const QByteArray& scoreFile)
-    : m_store(scoreFile), m_highScores(m_state, m_store, sounds, end),
-      m_handOff(m_state, m_highScores, sounds, end), m_about(sounds, end),
-      m_game(m_state, m_random, sounds), m_control(m_state, m_game, sounds, end)
+    : m_store(scoreFile), m_highScores(m_state, m_store, sounds),
+      m_handOff(m_state, m_highScores, sounds), m_about(sounds), m_game(m_state, m_random, sounds),
+      m_control(m_state, m_game, sounds, end)
 {
     // Every window of the game shows the shrimp, the secondary ones too.
     QGuiApplication::setWindowIcon(pictures::windowIcon());

@@ -22,8 +22,8 @@ template <class F> class FormInstance {
 public:
     using Ok = std::function<void(F&)>;
 
-    FormInstance(const ProgramEnd& end, std::function<void()> click, Ok afterClick = {})
-        : m_end(end), m_click(std::move(click)), m_afterClick(std::move(afterClick))
+    explicit FormInstance(std::function<void()> click, Ok afterClick = {})
+        : m_click(std::move(click)), m_afterClick(std::move(afterClick))
     {
     }
     ~FormInstance() { delete m_form.data(); }
@@ -45,7 +45,7 @@ public:
 private:
     void load()
     {
-        F* form = new F(m_end);
+        F* form = new F;
         m_form = form;
         QObject::connect(form, &Form::unloading, form, [this, form] {
             if (m_form == form)
@@ -60,7 +60,6 @@ private:
         });
     }
 
-    const ProgramEnd& m_end;
     std::function<void()> m_click;
     Ok m_afterClick;
     QPointer<F> m_form;

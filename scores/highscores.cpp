@@ -10,9 +10,9 @@
 
 namespace zunpo {
 
-HighScores::HighScores(GameState& state, ScoreStore& store, Sounds& sounds, const ProgramEnd& end)
+HighScores::HighScores(GameState& state, ScoreStore& store, Sounds& sounds)
     : m_state(state), m_store(store), m_sounds(sounds),
-      m_form(end, [this] { m_sounds.playsound(Cue::Click); })
+      m_form([this] { m_sounds.playsound(Cue::Click); })
 {
 }
 

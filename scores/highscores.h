@@ -12,7 +12,6 @@
 namespace zunpo {
 
 struct GameState;
-class ProgramEnd;
 class ScoreStore;
 class Sounds;
 
@@ -22,7 +21,7 @@ class Sounds;
 class HighScores : public QObject {
     Q_OBJECT
 public:
-    HighScores(GameState& state, ScoreStore& store, Sounds& sounds, const ProgramEnd& end);
+    HighScores(GameState& state, ScoreStore& store, Sounds& sounds);
 
     // The window, made on first use showing the table the state holds.
     HighForm& highform();

@@ -13,7 +13,6 @@ namespace zunpo {
 
 struct GameState;
 class HighScores;
-class ProgramEnd;
 class Sounds;
 
 // What the end of a game does with its tally: raised by one, it is compared with
@@ -21,7 +20,7 @@ class Sounds;
 class ResultHandOff : public QObject {
     Q_OBJECT
 public:
-    ResultHandOff(GameState& state, HighScores& highScores, Sounds& sounds, const ProgramEnd& end);
+    ResultHandOff(GameState& state, HighScores& highScores, Sounds& sounds);
 
     NameInForm& nameinform() { return m_form.get(); }
     bool isLoaded() const { return m_form.isLoaded(); }
