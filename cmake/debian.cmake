@@ -31,42 +31,19 @@ function(zunpo_wrap out text width first rest)
 endfunction()
 
 # zunpo_release_time(DATE EPOCH RFC2822): midnight UTC of DATE (YYYY-MM-DD) as
-# seconds since 1970 and as the changelog's "Sun, 20 Dec 2026 00:00:00 +0000".
+# seconds since 1970 and as the changelog's "Sun, 20 Dec 2026 00:00:00 +0000",
+# both from date(1).
 function(zunpo_release_time date out_epoch out_rfc2822)
-    if(NOT date MATCHES "^([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])$")
+    if(NOT date MATCHES "^[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]$")
         message(FATAL_ERROR "The release date ${date} is not YYYY-MM-DD")
     endif()
-    set(year ${CMAKE_MATCH_1})
-    set(month ${CMAKE_MATCH_2})
-    set(day ${CMAKE_MATCH_3})
-    # Leading zeros would be read as octal.
-    string(REGEX REPLACE "^0" "" month "${month}")
-    string(REGEX REPLACE "^0" "" day "${day}")
-    # Days since 1970-01-01 in the proleptic Gregorian calendar, counting years
-    # from March so that the leap day comes last.
-    if(month GREATER 2)
-        math(EXPR y "${year}")
-        math(EXPR m "${month} - 3")
-    else()
-        math(EXPR y "${year} - 1")
-        math(EXPR m "${month} + 9")
-    endif()
-    math(EXPR era "${y} / 400")
-    math(EXPR yoe "${y} - ${era} * 400")
-    math(EXPR doy "(153 * ${m} + 2) / 5 + ${day} - 1")
-    math(EXPR doe "${yoe} * 365 + ${yoe} / 4 - ${yoe} / 100 + ${doy}")
-    math(EXPR days "${era} * 146097 + ${doe} - 719468")
-    math(EXPR epoch "${days} * 86400")
-    # 1970-01-01 was a Thursday.
-    math(EXPR weekday "(${days} + 4) % 7")
-    set(weekdays Sun Mon Tue Wed Thu Fri Sat)
-    set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
-    list(GET weekdays ${weekday} weekday_name)
-    math(EXPR month_index "${month} - 1")
-    list(GET months ${month_index} month_name)
+    execute_process(COMMAND date -u -d ${date} +%s OUTPUT_VARIABLE epoch
+        OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    # -R writes English names whatever the builder's locale.
+    execute_process(COMMAND date -u -d ${date} -R OUTPUT_VARIABLE rfc2822
+        OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
     set(${out_epoch} ${epoch} PARENT_SCOPE)
-    set(${out_rfc2822} "${weekday_name}, ${day} ${month_name} ${year} 00:00:00 +0000"
-        PARENT_SCOPE)
+    set(${out_rfc2822} "${rfc2822}" PARENT_SCOPE)
 endfunction()
 
 # A semicolon would split a CMake list: inside the news items it stands as this.
