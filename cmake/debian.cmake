@@ -133,7 +133,6 @@ string(APPEND changelog "\n -- ${ZUNPO_MAINTAINER}  ${ZUNPO_RELEASE_RFC2822}\n")
 file(CONFIGURE OUTPUT ${ZUNPO_DEBIAN_DIR}/changelog CONTENT "${changelog}" @ONLY)
 
 # Compressed as Debian wants it: best compression, no name and no time inside.
-find_program(ZUNPO_GZIP gzip REQUIRED)
 add_custom_command(
     OUTPUT ${ZUNPO_DEBIAN_DIR}/changelog.gz
     COMMAND ${ZUNPO_GZIP} -9nkf ${ZUNPO_DEBIAN_DIR}/changelog

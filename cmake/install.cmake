@@ -12,6 +12,8 @@
 #
 # Every fact these files state about the game comes from cmake/identity.cmake.
 
+# gzip, for the manual page and the Debian changelog.
+find_program(ZUNPO_GZIP gzip REQUIRED)
 include(${CMAKE_CURRENT_LIST_DIR}/debian.cmake)
 
 # A home install (~/.local) may want the link in bin/, which is on the PATH.
