@@ -4,6 +4,9 @@
 # in the machine-readable format and its changelog, both made from
 # cmake/identity.cmake, LICENSE and NEWS.md; and the helpers that turn the
 # identity's plain paragraphs and dates into what Debian's files want.
+# install.cmake, which includes it, takes from here only what is named
+# ZUNPO_... or zunpo_...: the files in ZUNPO_DEBIAN_DIR, this release's NEWS.md
+# entries (ZUNPO_NEWS), its time (ZUNPO_RELEASE_EPOCH) and the helpers.
 
 # zunpo_wrap(OUT TEXT WIDTH FIRST REST): TEXT's words in lines of at most
 # WIDTH characters, the first line led by FIRST, the others by REST.
@@ -121,10 +124,9 @@ string(REGEX REPLACE "^Copyright \\([cC]\\) " "" ZUNPO_COPYRIGHT_HOLDERS "${ZUNP
 configure_file(${CMAKE_SOURCE_DIR}/data/debian/copyright.in ${ZUNPO_DEBIAN_DIR}/copyright @ONLY)
 
 # debian/changelog: one entry for this release, native, from NEWS.md.
-string(TOLOWER "${ZUNPO_NAME}" package)
-zunpo_news_items(news ${ZUNPO_VERSION})
-set(changelog "${package} (${ZUNPO_VERSION}) unstable; urgency=medium\n\n")
-foreach(item IN LISTS news)
+zunpo_news_items(ZUNPO_NEWS ${ZUNPO_VERSION})
+set(changelog "${ZUNPO_PACKAGE} (${ZUNPO_VERSION}) unstable; urgency=medium\n\n")
+foreach(item IN LISTS ZUNPO_NEWS)
     zunpo_wrap(wrapped "${item}" 78 "  * " "    ")
     string(REPLACE "${ZUNPO_SEMICOLON}" ";" wrapped "${wrapped}")
     string(APPEND changelog "${wrapped}\n")
