@@ -17,13 +17,14 @@ namespace zunpo {
 // The single instance of a secondary window and its life: loaded on first use,
 // centred and shown modally; its OK plays the click and then hides it (it stays
 // loaded) or hands over to what the window's owner wants instead; its close box
-// unloads it, so that the next use loads a fresh copy.
+// unloads it, so that the next use loads a fresh copy. What a window shows from
+// the start its owner fills in once, as it is made.
 template <class F> class FormInstance {
 public:
     using Ok = std::function<void(F&)>;
 
-    explicit FormInstance(std::function<void()> click, Ok afterClick = {})
-        : m_click(std::move(click)), m_afterClick(std::move(afterClick))
+    explicit FormInstance(std::function<void()> click, Ok afterClick = {}, Ok made = {})
+        : m_click(std::move(click)), m_afterClick(std::move(afterClick)), m_made(std::move(made))
     {
     }
     ~FormInstance() { delete m_form.data(); }
@@ -47,6 +48,8 @@ private:
     {
         F* form = new F;
         m_form = form;
+        if (m_made)
+            m_made(*form);
         QObject::connect(form, &Form::unloading, form, [this, form] {
             if (m_form == form)
                 m_form = nullptr;
@@ -62,6 +65,7 @@ private:
 
     std::function<void()> m_click;
     Ok m_afterClick;
+    Ok m_made;
     QPointer<F> m_form;
 };
 

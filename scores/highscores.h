@@ -24,7 +24,7 @@ public:
     HighScores(GameState& state, ScoreStore& store, Sounds& sounds);
 
     // The window, made on first use showing the table the state holds.
-    HighForm& highform();
+    HighForm& highform() { return m_form.get(); }
     bool isLoaded() const { return m_form.isLoaded(); }
 
     void intoform();
@@ -34,6 +34,9 @@ public:
     void highScoreClicked();
 
 private:
+    // Loads the window showing the state's table, or shows it there again.
+    void showState();
+
     GameState& m_state;
     ScoreStore& m_store;
     Sounds& m_sounds;
