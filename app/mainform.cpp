@@ -298,6 +298,17 @@ void MainForm::showEvent(QShowEvent* event)
         windowHandle()->installEventFilter(this);
 }
 
+void MainForm::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    // The window is painted before its children, and the whole frame in one
+    // pass: queued, the signal comes once that pass is over.
+    if (!m_painted) {
+        m_painted = true;
+        QMetaObject::invokeMethod(this, &MainForm::firstFramePainted, Qt::QueuedConnection);
+    }
+}
+
 bool MainForm::eventFilter(QObject* watched, QEvent* event)
 {
     // A window manager's frame is known only once the window is on the screen:

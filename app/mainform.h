@@ -59,10 +59,13 @@ signals:
     void aboutClicked();
     void endClicked();
     void closeBoxClicked();
+    // Once, as soon as the whole first frame has been painted.
+    void firstFramePainted();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -91,6 +94,7 @@ private:
     };
     std::array<PieceTold, 10> m_told{}; // [1..9]
     bool m_framed = false;
+    bool m_painted = false;
     bool m_sourcesLoaded = false;
 };
 

@@ -3,7 +3,6 @@
 #include "app/zunpo.h"
 
 // Zunpo
-#include "kit/firstpaint.h"
 #include "kit/pictures.h"
 #include "rules/scoretable.h"
 #include "sound/sounds.h"
@@ -27,7 +26,7 @@ Zunpo::Zunpo(Sounds& sounds, ProgramEnd& end, const QByteArray& scoreFile)
     intoState(m_store.read(), m_state);
     // The hidden pictures, the sound server and the decoding of the cues wait
     // until the window is on the screen; what is used before that is readied then.
-    afterFirstFrame(m_mainform, [this, &sounds] {
+    QObject::connect(&m_mainform, &MainForm::firstFramePainted, &m_mainform, [this, &sounds] {
         m_mainform.loadSources();
         sounds.prepare();
     });

@@ -15,7 +15,6 @@ add_library(zunpo_kit STATIC
     kit/fonts.h kit/fonts.cpp
     kit/captions.h kit/captions.cpp
     kit/commandbutton.h kit/commandbutton.cpp
-    kit/firstpaint.h kit/firstpaint.cpp
     kit/accessibility.h kit/accessibility.cpp
 )
 target_link_libraries(zunpo_kit PUBLIC Qt6::Widgets)
