@@ -30,13 +30,12 @@ add_executable(zunpo_bench_sound bench/sound.cpp bench/benchclock.h)
 target_link_libraries(zunpo_bench_sound PRIVATE zunpo_app PkgConfig::PULSE)
 add_dependencies(zunpo_bench_sound zunpo_sounds)
 
-# From a real click on a matching piece to its repaint: needs XTest.
-# Both need Xlib.
+# Start-up seen from outside, on the X server's pixels watched until they settle
+# (Xlib); and from a real click on a matching piece to its repaint (XTest too).
 find_library(ZUNPO_XTST_LIBRARY Xtst)
 find_library(ZUNPO_X11_LIBRARY X11)
 find_path(ZUNPO_XTEST_INCLUDE X11/extensions/XTest.h)
 if(ZUNPO_X11_LIBRARY AND ZUNPO_XTEST_INCLUDE)
-    # Start-up seen from outside: the X server's pixels, watched until they settle.
     add_executable(zunpo_bench_framewatch bench/framewatch.cpp bench/benchclock.h)
     target_include_directories(zunpo_bench_framewatch PRIVATE ${PROJECT_SOURCE_DIR}
                                ${ZUNPO_XTEST_INCLUDE})
