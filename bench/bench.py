@@ -184,7 +184,11 @@ def watched(b, argv, save=None):
     watch = [b.program("zunpo_bench_framewatch")] + (["--save", save] if save else [])
     f = run(watch + [str(SETTLE_MS)] + argv, b.xcb, timeout=60)
     if "errors" in f:
-        raise RuntimeError("; ".join(f["errors"]))
+        # Once seen: the watcher could not reach the display in mid-run.
+        xvfb = [p for p in b.services.procs if p.args[0] == "Xvfb"]
+        alive = bool(xvfb) and xvfb[0].poll() is None
+        log = open(os.path.join(b.root, "xvfb.log"), errors="replace").read()[-600:]
+        raise RuntimeError("; ".join(f["errors"]) + " (Xvfb alive: %s; its log: %s)" % (alive, log))
     return f["startup_ms"], (f["frame_mb"], f["peak_mb"])
 
 
