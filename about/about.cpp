@@ -7,8 +7,7 @@
 
 namespace zunpo {
 
-About::About(Sounds& sounds, const ProgramEnd& end)
-    : m_sounds(sounds), m_form(end, [this] { m_sounds.playsound(Cue::Click); })
+About::About(Sounds& sounds) : m_sounds(sounds), m_form([this] { m_sounds.playsound(Cue::Click); })
 {
 }
 

@@ -4,21 +4,20 @@
 
 // Zunpo
 #include "about/aboutform.h"
-#include "kit/formslot.h"
+#include "kit/forminstance.h"
 
 // Qt
 #include <QObject>
 
 namespace zunpo {
 
-class ProgramEnd;
 class Sounds;
 
 // The ABOUT button and the window it opens.
 class About : public QObject {
     Q_OBJECT
 public:
-    About(Sounds& sounds, const ProgramEnd& end);
+    explicit About(Sounds& sounds);
 
     AboutForm& aboutform() { return m_form.get(); }
     bool isLoaded() const { return m_form.isLoaded(); }
@@ -27,7 +26,7 @@ public:
 
 private:
     Sounds& m_sounds;
-    FormSlot<AboutForm> m_form;
+    FormInstance<AboutForm> m_form;
 };
 
 } // namespace zunpo

@@ -21,7 +21,7 @@ const QString AboutForm::Author = QStringLiteral("ずんぽ");
 const QString AboutForm::MadeOn =
     QDate::fromString(QLatin1String(identity::releaseDate), Qt::ISODate).toString(u"yyyy/M/d");
 
-AboutForm::AboutForm(const ProgramEnd& end) : Form(QStringLiteral("ABOUT"), QSize(202, 145), end)
+AboutForm::AboutForm() : Form(QStringLiteral("ABOUT"), QSize(202, 145))
 {
     setObjectName(QStringLiteral("aboutform"));
     const QPixmap shrimp = pictures::neta(9);

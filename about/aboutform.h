@@ -16,7 +16,7 @@ public:
     static const QString Author;
     static const QString MadeOn; // year/month/day without leading zeros
 
-    explicit AboutForm(const ProgramEnd& end);
+    AboutForm();
 
     QPushButton* Command1() const { return m_command1; }
 

@@ -13,10 +13,7 @@ add_library(zunpo_app STATIC
 )
 target_link_libraries(zunpo_app PUBLIC zunpo_kit zunpo_sound zunpo_rules zunpo_scores zunpo_about)
 
-# The command line is read before QApplication, so --help and --version get a
-# plain answer; the program's name and version come from the identity
-# (kit/identity.h).
-
+# The program is main() alone; its sounds are made beside it.
 add_executable(zunpo app/main.cpp)
 target_link_libraries(zunpo PRIVATE zunpo_app)
 add_dependencies(zunpo zunpo_sounds)

@@ -33,9 +33,6 @@ void GameControl::start()
     m_game.clearPlates();
     setPhase(Phase::Pausing);
     m_ttimer.setEnabled(true);
-    // Decoding a sound takes a millisecond or two: done now, in the pause, it
-    // delays neither the countdown's start nor the first catch.
-    m_sounds.prepare();
     // A pause that lasts as long as the machine takes; clicks, HIGH SCORE, ABOUT
     // and END all work during it, and END ends everything right here.
     for (int pass = 0; pass < PausePasses; ++pass) {

@@ -5,9 +5,7 @@
 #include "app/displaycheck.h"
 #include "app/xdgpaths.h"
 #include "app/zunpo.h"
-#include "kit/firstpaint.h"
 #include "kit/identity.h"
-#include "kit/pictures.h"
 #include "kit/programend.h"
 #include "sound/desktopsound.h"
 
@@ -63,12 +61,10 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QLatin1String(zunpo::identity::program));
     QApplication::setOrganizationName(QLatin1String(zunpo::identity::program));
     QGuiApplication::setDesktopFileName(QLatin1String(zunpo::identity::appId));
-    QApplication::setWindowIcon(zunpo::pictures::windowIcon());
 
     const auto sounds = zunpo::makeDesktopSound(QCoreApplication::applicationDirPath());
     zunpo::ProgramEnd end;
     zunpo::Zunpo game(*sounds, end, zunpo::scoreFilePath());
-    zunpo::reportFirstPaint(game.mainform());
     game.mainform().show();
     return app.exec();
 }

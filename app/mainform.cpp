@@ -55,28 +55,28 @@ ImageControl* makeImage(QWidget* parent, const QString& name, QRect geometry,
 
 // The field's 27 images from front to back: the covers in front of their pieces,
 // lower rows in front of the rows above, the holes behind everything.
-enum class Slot { Cover, Sushi, Hole };
+enum class FieldPart { Cover, Sushi, Hole };
 struct FieldImage {
-    Slot slot;
+    FieldPart part;
     const char* name; // the control array
     int index;
     int x, y;
 };
 constexpr FieldImage FrontToBack[] = {
-    {Slot::Cover, "Image2", 8, 104, 128}, {Slot::Sushi, "sushi", 5, 104, 128},
-    {Slot::Cover, "Image2", 7, 56, 128},  {Slot::Sushi, "sushi", 6, 56, 128},
-    {Slot::Cover, "Image2", 6, 8, 128},   {Slot::Sushi, "sushi", 4, 8, 128},
-    {Slot::Cover, "Image2", 5, 104, 80},  {Slot::Sushi, "sushi", 3, 104, 80},
-    {Slot::Cover, "Image2", 4, 56, 80},   {Slot::Sushi, "sushi", 2, 56, 80},
-    {Slot::Cover, "Image2", 3, 8, 80},    {Slot::Sushi, "sushi", 1, 8, 80},
-    {Slot::Cover, "Image2", 2, 104, 32},  {Slot::Cover, "Image2", 1, 56, 32},
-    {Slot::Sushi, "sushi", 8, 104, 32},   {Slot::Sushi, "sushi", 7, 56, 32},
-    {Slot::Cover, "Image2", 0, 8, 32},    {Slot::Sushi, "sushi", 9, 8, 32},
-    {Slot::Hole, "Image5", 2, 104, 112},  {Slot::Hole, "Image3", 2, 56, 112},
-    {Slot::Hole, "Image1", 2, 8, 112},    {Slot::Hole, "Image5", 1, 104, 64},
-    {Slot::Hole, "Image3", 1, 56, 64},    {Slot::Hole, "Image1", 1, 8, 64},
-    {Slot::Hole, "Image5", 0, 104, 16},   {Slot::Hole, "Image3", 0, 56, 16},
-    {Slot::Hole, "Image1", 0, 8, 16},
+    {FieldPart::Cover, "Image2", 8, 104, 128}, {FieldPart::Sushi, "sushi", 5, 104, 128},
+    {FieldPart::Cover, "Image2", 7, 56, 128},  {FieldPart::Sushi, "sushi", 6, 56, 128},
+    {FieldPart::Cover, "Image2", 6, 8, 128},   {FieldPart::Sushi, "sushi", 4, 8, 128},
+    {FieldPart::Cover, "Image2", 5, 104, 80},  {FieldPart::Sushi, "sushi", 3, 104, 80},
+    {FieldPart::Cover, "Image2", 4, 56, 80},   {FieldPart::Sushi, "sushi", 2, 56, 80},
+    {FieldPart::Cover, "Image2", 3, 8, 80},    {FieldPart::Sushi, "sushi", 1, 8, 80},
+    {FieldPart::Cover, "Image2", 2, 104, 32},  {FieldPart::Cover, "Image2", 1, 56, 32},
+    {FieldPart::Sushi, "sushi", 8, 104, 32},   {FieldPart::Sushi, "sushi", 7, 56, 32},
+    {FieldPart::Cover, "Image2", 0, 8, 32},    {FieldPart::Sushi, "sushi", 9, 8, 32},
+    {FieldPart::Hole, "Image5", 2, 104, 112},  {FieldPart::Hole, "Image3", 2, 56, 112},
+    {FieldPart::Hole, "Image1", 2, 8, 112},    {FieldPart::Hole, "Image5", 1, 104, 64},
+    {FieldPart::Hole, "Image3", 1, 56, 64},    {FieldPart::Hole, "Image1", 1, 8, 64},
+    {FieldPart::Hole, "Image5", 0, 104, 16},   {FieldPart::Hole, "Image3", 0, 56, 16},
+    {FieldPart::Hole, "Image1", 0, 8, 16},
 };
 
 QString arrayName(const char* name, int index)
@@ -93,7 +93,6 @@ MainForm::MainForm()
     accessibility::install();
     setObjectName(QStringLiteral("mainform"));
     setWindowTitle(QStringLiteral("Zunpo"));
-    setWindowIcon(pictures::windowIcon());
     setFixedSize(ClientWidth, ClientHeight);
     // The client area's corner goes here once, or as near as keeps the window on
     // a screen too small for it; the program never moves the window again.
@@ -127,7 +126,7 @@ void MainForm::buildSources()
         accessibility::setDecoration(m_neta[kind]);
 }
 
-void MainForm::loadSources() const
+void MainForm::loadSources()
 {
     if (m_sourcesLoaded)
         return;
@@ -194,14 +193,14 @@ void MainForm::buildField()
     for (auto it = std::rbegin(FrontToBack); it != std::rend(FrontToBack); ++it) {
         const QRect geometry(it->x, it->y, 32, 32);
         const QString name = arrayName(it->name, it->index);
-        switch (it->slot) {
-        case Slot::Cover:
+        switch (it->part) {
+        case FieldPart::Cover:
             accessibility::setDecoration(makeImage(field, name, geometry, cover));
             break;
-        case Slot::Hole:
+        case FieldPart::Hole:
             accessibility::setDecoration(makeImage(field, name, geometry, hole));
             break;
-        case Slot::Sushi: {
+        case FieldPart::Sushi: {
             auto* piece = new ImageControl(field, it->index);
             piece->setObjectName(name);
             piece->setGeometry(geometry);
@@ -218,19 +217,19 @@ void MainForm::buildField()
 void MainForm::buildPlateRow()
 {
     m_picture4 = makeBox(this, QStringLiteral("Picture4"), QRect(0, 152, 345, 25), Qt::black);
-    // Slot 20 lies at the back, then slots 1 to 19, each in front of the one before.
-    auto makeSlot = [this](int i) {
+    // Plate 20 lies at the back, then plates 1 to 19, each in front of the one before.
+    auto makePlate = [this](int i) {
         auto* plate = new ImageControl(m_picture4);
         plate->setObjectName(arrayName("schip", i));
         plate->setGeometry(16 * (i - 1), 0, 17, 17);
         plate->setStretch(true);
-        // The row says what it holds; its slots one by one would only repeat it.
+        // The row says what it holds; its plates one by one would only repeat it.
         accessibility::setDecoration(plate);
         m_schip[i] = plate;
     };
-    makeSlot(20);
+    makePlate(20);
     for (int i = 1; i <= 19; ++i)
-        makeSlot(i);
+        makePlate(i);
     showPlates(PlateRow().pictures());
 }
 
@@ -251,7 +250,7 @@ void MainForm::showPiece(int n, int top, Pic picture)
 
 void MainForm::showPlates(const PlateRow::Pictures& plates)
 {
-    for (int i = 1; i <= PlateRow::Slots; ++i)
+    for (int i = 1; i <= PlateRow::Plates; ++i)
         m_schip[i]->setPicture(pictureOf(plates[i]));
     accessibility::setName(m_picture4, plateRowName(plates));
 }
@@ -270,8 +269,9 @@ void MainForm::showTimebox(const QString& caption)
 
 void MainForm::showPointer(bool chopsticks)
 {
+    loadSources();
     if (chopsticks)
-        setCursor(pictures::pointerFrom(hashi()->picture(), devicePixelRatioF()));
+        setCursor(pictures::pointerFrom(m_hashi->picture(), devicePixelRatioF()));
     else
         unsetCursor();
 }
@@ -281,13 +281,14 @@ void MainForm::setStartEnabled(bool enabled)
     m_command[1]->setEnabled(enabled);
 }
 
-QPixmap MainForm::pictureOf(Pic pic) const
+QPixmap MainForm::pictureOf(Pic pic)
 {
+    if (pic.isEmpty())
+        return QPixmap();
+    loadSources();
     if (pic.isBox())
-        return ori()->picture();
-    if (pic.kind() >= 1 && pic.kind() <= 9)
-        return neta(pic.kind())->picture();
-    return QPixmap();
+        return m_ori->picture();
+    return pic.kind() >= 1 && pic.kind() <= 9 ? m_neta[pic.kind()]->picture() : QPixmap();
 }
 
 void MainForm::showEvent(QShowEvent* event)
@@ -295,6 +296,17 @@ void MainForm::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!m_framed && windowHandle())
         windowHandle()->installEventFilter(this);
+}
+
+void MainForm::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    // The window is painted before its children, and the whole frame in one
+    // pass: queued, the signal comes once that pass is over.
+    if (!m_painted) {
+        m_painted = true;
+        QMetaObject::invokeMethod(this, &MainForm::firstFramePainted, Qt::QueuedConnection);
+    }
 }
 
 bool MainForm::eventFilter(QObject* watched, QEvent* event)

@@ -33,22 +33,11 @@ public:
 
     // Controls by the names the game gives them.
     ImageControl* sushi(int lane) const { return m_sushi[lane]; }
-    ImageControl* schip(int slot) const { return m_schip[slot]; }
-    ImageControl* neta(int kind) const
-    {
-        loadSources();
-        return m_neta[kind];
-    }
-    ImageControl* ori() const
-    {
-        loadSources();
-        return m_ori;
-    }
-    ImageControl* hashi() const
-    {
-        loadSources();
-        return m_hashi;
-    }
+    ImageControl* schip(int plate) const { return m_schip[plate]; }
+    // The hidden pictures hold theirs once loadSources() has read them.
+    ImageControl* neta(int kind) const { return m_neta[kind]; }
+    ImageControl* ori() const { return m_ori; }
+    ImageControl* hashi() const { return m_hashi; }
     ImageControl* targetpic() const { return m_targetpic; }
     QLabel* timebox() const { return m_timebox; }
     QPushButton* command(int number) const { return m_command[number]; }
@@ -59,8 +48,9 @@ public:
     void showTimebox(const QString& caption);
     void showPointer(bool chopsticks);
     void setStartEnabled(bool enabled);
-    // Reads the hidden pictures the others borrow from, if not done yet.
-    void loadSources() const;
+    // Reads the hidden pictures the others borrow from, if not done yet: after
+    // the first frame, or when a piece, the plates or the pointer first need one.
+    void loadSources();
 
 signals:
     void pieceClicked(int n);
@@ -69,10 +59,13 @@ signals:
     void aboutClicked();
     void endClicked();
     void closeBoxClicked();
+    // Once, as soon as the whole first frame has been painted.
+    void firstFramePainted();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -82,7 +75,7 @@ private:
     void buildPlateRow();
     void buildSources();
 
-    QPixmap pictureOf(Pic pic) const;
+    QPixmap pictureOf(Pic pic);
 
     ImageControl* m_targetpic = nullptr;
     QLabel* m_timebox = nullptr;
@@ -101,7 +94,8 @@ private:
     };
     std::array<PieceTold, 10> m_told{}; // [1..9]
     bool m_framed = false;
-    mutable bool m_sourcesLoaded = false;
+    bool m_painted = false;
+    bool m_sourcesLoaded = false;
 };
 
 } // namespace zunpo

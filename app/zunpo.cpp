@@ -3,18 +3,23 @@
 #include "app/zunpo.h"
 
 // Zunpo
-#include "kit/firstpaint.h"
+#include "kit/pictures.h"
 #include "kit/windowgone.h"
 #include "rules/scoretable.h"
 #include "sound/sounds.h"
 
+// Qt
+#include <QGuiApplication>
+
 namespace zunpo {
 
 Zunpo::Zunpo(Sounds& sounds, ProgramEnd& end, const QByteArray& scoreFile)
-    : m_store(scoreFile), m_highScores(m_state, m_store, sounds, end),
-      m_handOff(m_state, m_highScores, sounds, end), m_about(sounds, end),
-      m_game(m_state, m_random, sounds), m_control(m_state, m_game, sounds, end)
+    : m_store(scoreFile), m_highScores(m_state, m_store, sounds),
+      m_handOff(m_state, m_highScores, sounds), m_about(sounds), m_game(m_state, m_random, sounds),
+      m_control(m_state, m_game, sounds, end)
 {
+    // Every window of the game shows the shrimp, the secondary ones too.
+    QGuiApplication::setWindowIcon(pictures::windowIcon());
     m_control.setHandOff([this] { m_handOff.handOff(); });
     wireMainform();
     m_random.seedFromClock();
@@ -22,7 +27,7 @@ Zunpo::Zunpo(Sounds& sounds, ProgramEnd& end, const QByteArray& scoreFile)
     intoState(m_store.read(), m_state);
     // The hidden pictures, the sound server and the decoding of the cues wait
     // until the window is on the screen; what is used before that is readied then.
-    afterFirstFrame(m_mainform, [this, &sounds] {
+    QObject::connect(&m_mainform, &MainForm::firstFramePainted, &m_mainform, [this, &sounds] {
         m_mainform.loadSources();
         sounds.prepare();
     });

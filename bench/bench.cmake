@@ -4,10 +4,12 @@
 # builds and runs them and prints the figures; the test presets only build
 # them, to keep them compiling.
 
-# The reference for start-up: a window with nothing in it, timed the same way.
-# It compiles the game's own first-paint report and nothing else of the game.
-add_executable(zunpo_bench_bare bench/bare.cpp kit/firstpaint.cpp)
-target_link_libraries(zunpo_bench_bare PRIVATE Qt6::Widgets)
+# The floors for start-up: a bare window, the game's first frame as one picture,
+# and that picture with one caption in the game's font (the font is all of the
+# game it compiles).
+add_executable(zunpo_bench_floor bench/floor.cpp kit/fonts.cpp)
+target_link_libraries(zunpo_bench_floor PRIVATE Qt6::Widgets)
+target_include_directories(zunpo_bench_floor PRIVATE ${PROJECT_SOURCE_DIR})
 
 # A whole game with every timer's ticks stamped, and the cost of START's pause.
 add_executable(zunpo_bench_rhythm bench/rhythm.cpp bench/benchclock.h)
@@ -28,10 +30,17 @@ add_executable(zunpo_bench_sound bench/sound.cpp bench/benchclock.h)
 target_link_libraries(zunpo_bench_sound PRIVATE zunpo_app PkgConfig::PULSE)
 add_dependencies(zunpo_bench_sound zunpo_sounds)
 
-# From a real click on a matching piece to its repaint: needs XTest.
+# Start-up seen from outside, on the X server's pixels watched until they settle
+# (Xlib); and from a real click on a matching piece to its repaint (XTest too).
 find_library(ZUNPO_XTST_LIBRARY Xtst)
 find_library(ZUNPO_X11_LIBRARY X11)
 find_path(ZUNPO_XTEST_INCLUDE X11/extensions/XTest.h)
+if(ZUNPO_X11_LIBRARY AND ZUNPO_XTEST_INCLUDE)
+    add_executable(zunpo_bench_framewatch bench/framewatch.cpp bench/benchclock.h)
+    target_include_directories(zunpo_bench_framewatch PRIVATE ${PROJECT_SOURCE_DIR}
+                               ${ZUNPO_XTEST_INCLUDE})
+    target_link_libraries(zunpo_bench_framewatch PRIVATE ${ZUNPO_X11_LIBRARY})
+endif()
 if(ZUNPO_XTST_LIBRARY AND ZUNPO_X11_LIBRARY AND ZUNPO_XTEST_INCLUDE)
     add_executable(zunpo_bench_click bench/click.cpp bench/benchclock.h)
     target_include_directories(zunpo_bench_click PRIVATE ${ZUNPO_XTEST_INCLUDE})

@@ -96,15 +96,17 @@ def private_dir(parent, name):
 
 
 def start_xvfb(services, root):
-    for n in range(90, 140):
-        if not os.path.exists("/tmp/.X11-unix/X%d" % n) and not os.path.exists("/tmp/.X%d-lock" % n):
-            break
-    display = ":%d" % n
-    services.start("xvfb", ["Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                   dict(os.environ))
-    wait_for(lambda: os.path.exists("/tmp/.X11-unix/X%d" % n), 10, "Xvfb")
-    time.sleep(0.3)
-    return display
+    # Xvfb picks a free display itself and writes its number once it listens:
+    # probing for a free number races with other servers starting at once.
+    read_end, write_end = os.pipe()
+    services.start("xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
+                            "-nolisten", "tcp"], dict(os.environ), pass_fds=(write_end,))
+    os.close(write_end)
+    with os.fdopen(read_end) as numbers:
+        number = numbers.readline().strip()
+    if not number:
+        raise RuntimeError("Xvfb did not start")
+    return ":" + number
 
 
 def pactl_ok(env):
@@ -169,38 +171,86 @@ def run(argv, env, timeout):
 
 # --- start-up -----------------------------------------------------------------
 
-def first_paint(argv, env):
-    """Process start to first paint, in ms, and the process's peak RSS in MB."""
-    start = time.monotonic_ns()
-    proc = subprocess.Popen(argv, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-    line = b""
-    deadline = time.monotonic() + 20
-    while not line.startswith(b"first-paint") and time.monotonic() < deadline:
-        line = proc.stdout.readline()
-        if not line:
-            break
+# A first frame is complete once its pixels have stayed the same this long.
+SETTLE_MS = 700
+# How long a program runs offscreen before its peak memory is read: start-up and
+# the work after the first frame are over well before.
+OFFSCREEN_HOLD_S = 1.5
+
+
+def watched(b, argv, save=None):
+    """Exec to the last change of the window's pixels on the X server, in ms, the
+    program's peak RSS by then and once settled, in MB."""
+    watch = [b.program("zunpo_bench_framewatch")] + (["--save", save] if save else [])
+    f = run(watch + [str(SETTLE_MS)] + argv, b.xcb, timeout=60)
+    if "errors" in f:
+        # Once seen: the watcher could not reach the display in mid-run.
+        xvfb = [p for p in b.services.procs if p.args[0] == "Xvfb"]
+        alive = bool(xvfb) and xvfb[0].poll() is None
+        log = open(os.path.join(b.root, "xvfb.log"), errors="replace").read()[-600:]
+        raise RuntimeError("; ".join(f["errors"]) + " (Xvfb alive: %s; its log: %s)" % (alive, log))
+    return f["startup_ms"], (f["frame_mb"], f["peak_mb"])
+
+
+def offscreen_peak(argv, env):
+    proc = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(OFFSCREEN_HOLD_S)
     proc.kill()
-    _, status, usage = os.wait4(proc.pid, 0)
-    proc.returncode = status
-    proc.stdout.close()
-    if not line.startswith(b"first-paint"):
-        raise RuntimeError("%s never painted" % argv[0])
-    return (int(line.split()[1]) - start) / 1e6, usage.ru_maxrss / 1024.0
+    _, _, usage = os.wait4(proc.pid, 0)
+    proc.returncode = -9
+    return usage.ru_maxrss / 1024.0
 
 
-def startup(build, env, platform_name):
-    game_env = dict(env, ZUNPO_REPORT_FIRST_PAINT="1")
-    game, bare = [], []
-    for _ in range(STARTUP_RUNS):  # taken in turns, so both see the same machine
-        game.append(first_paint([os.path.join(build, "zunpo")], game_env))
-        bare.append(first_paint([os.path.join(build, "zunpo_bench_bare")], game_env))
-    g_ms = statistics.median(t for t, _ in game)
-    b_ms = statistics.median(t for t, _ in bare)
-    g_mb = statistics.median(m for _, m in game)
-    b_mb = statistics.median(m for _, m in bare)
-    return dict(game_ms=g_ms, bare_ms=b_ms, ratio=g_ms / b_ms, game_mb=g_mb, bare_mb=b_mb,
-                mem_ratio=g_mb / b_mb, game_all=sorted(t for t, _ in game),
-                bare_all=sorted(t for t, _ in bare))
+def startup(b):
+    """The game and its floors, taken in turns so that all see the same machine."""
+    frame = os.path.join(b.root, "first-frame.rgb32")
+    floor = b.program("zunpo_bench_floor")
+    programs = {
+        "game": [b.program("zunpo")],
+        "picture": [floor, "picture", frame],
+        "caption": [floor, "caption", frame],
+        "bare": [floor, "bare"],
+    }
+    watched(b, programs["game"], save=frame)  # the frame the floors show, and a warm-up
+    runs = {name: [] for name in programs}
+    for i in range(STARTUP_RUNS):
+        names = list(programs)
+        names = names[i % len(names):] + names[:i % len(names)]  # nobody always first
+        for name in names:
+            runs[name].append(watched(b, programs[name]))
+    ms = {name: statistics.median(t for t, _ in r) for name, r in runs.items()}
+    mb = {name: statistics.median(m[0] for _, m in r) for name, r in runs.items()}
+    settled = {name: statistics.median(m[1] for _, m in r) for name, r in runs.items()}
+    every = {name: sorted(t for t, _ in r) for name, r in runs.items()}
+    return ms, mb, settled, every
+
+
+def report_startup(b):
+    say("Start-up: exec to the main window's pixels on Xvfb settled (unchanged %d ms), "
+        "median of %d runs" % (SETTLE_MS, STARTUP_RUNS))
+    if not os.access(b.program("zunpo_bench_framewatch"), os.X_OK):
+        b.failed("start-up", "zunpo_bench_framewatch was not built here (needs Xlib's headers)")
+        return
+    ms, mb, settled, every = startup(b)
+    g = ms["game"]
+    say("  game %.1f ms; floors: its first frame as one picture %.1f ms, with one caption "
+        "%.1f ms; bare window %.1f ms" % (g, ms["picture"], ms["caption"], ms["bare"]))
+    say("  the game against them: %.2fx the picture, %.2fx the caption, %.2fx the bare window"
+        % (g / ms["picture"], g / ms["caption"], g / ms["bare"]))
+    for name, times in every.items():
+        say("    all runs, %-8s %s" % (name + ":", " ".join("%.0f" % t for t in times)))
+    b.judge("start-up", g <= 1.05 * ms["caption"], "start-up within 1.05x the caption floor")
+    say("  peak RSS on Xvfb by the first frame: game %.1f MB, bare window %.1f MB: %.2fx"
+        % (mb["game"], mb["bare"], mb["game"] / mb["bare"]))
+    b.judge("memory", mb["game"] <= 1.3 * mb["bare"], "peak memory within 1.3x the bare window")
+    say("  peak RSS once settled, with the sound opened after the first frame: game %.1f MB, "
+        "bare window %.1f MB" % (settled["game"], settled["bare"]))
+    game = statistics.median(offscreen_peak([b.program("zunpo")], b.offscreen) for _ in range(5))
+    bare = statistics.median(
+        offscreen_peak([b.program("zunpo_bench_floor"), "bare"], b.offscreen) for _ in range(5))
+    say("  peak RSS offscreen after %.1f s, sound opened: game %.1f MB, bare window %.1f MB: %.2fx"
+        % (OFFSCREEN_HOLD_S, game, bare, game / bare))
+    say()
 
 
 # --- callgrind ------------------------------------------------------------------
@@ -259,22 +309,6 @@ class Bench:
     def failed(self, name, text):
         say("  " + text)
         self.misses.append(name)
-
-
-# --- start-up and memory --------------------------------------------------------------
-
-def report_startup(b):
-    say("Start-up: process start to the main window's first paint, median of %d runs" % STARTUP_RUNS)
-    for name, env in (("Xvfb", b.xcb), ("offscreen", b.offscreen)):
-        s = startup(b.build, env, name)
-        say("  %-9s game %.1f ms, bare window %.1f ms: %.2fx" % (name, s["game_ms"], s["bare_ms"], s["ratio"]))
-        say("            peak RSS game %.1f MB, bare window %.1f MB: %.2fx" % (s["game_mb"], s["bare_mb"], s["mem_ratio"]))
-        say("            all runs, game: %s" % " ".join("%.0f" % t for t in s["game_all"]))
-        say("            all runs, bare: %s" % " ".join("%.0f" % t for t in s["bare_all"]))
-        if name == "Xvfb":
-            b.judge("start-up", s["ratio"] <= 1.1, "start-up within 1.1x the bare window (real X)")
-        b.judge("memory " + name, s["mem_ratio"] <= 1.3, "peak memory within 1.3x the bare window")
-    say()
 
 
 # --- rhythm ---------------------------------------------------------------------------

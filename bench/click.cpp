@@ -78,7 +78,7 @@ int main(int argc, char* argv[])
     PaintWatch watch;
     for (int lane = 1; lane <= LaneCount; ++lane)
         window.sushi(lane)->installEventFilter(&watch);
-    for (int slot = 1; slot <= PlateRow::Slots; ++slot)
+    for (int slot = 1; slot <= PlateRow::Plates; ++slot)
         window.schip(slot)->installEventFilter(&watch);
 
     std::vector<double> pieceMs, plateMs, bothMs;

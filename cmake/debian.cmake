@@ -4,6 +4,9 @@
 # in the machine-readable format and its changelog, both made from
 # cmake/identity.cmake, LICENSE and NEWS.md; and the helpers that turn the
 # identity's plain paragraphs and dates into what Debian's files want.
+# install.cmake, which includes it, takes from here only what is named
+# ZUNPO_... or zunpo_...: the files in ZUNPO_DEBIAN_DIR, this release's NEWS.md
+# entries (ZUNPO_NEWS), its time (ZUNPO_RELEASE_EPOCH) and the helpers.
 
 # zunpo_wrap(OUT TEXT WIDTH FIRST REST): TEXT's words in lines of at most
 # WIDTH characters, the first line led by FIRST, the others by REST.
@@ -31,42 +34,19 @@ function(zunpo_wrap out text width first rest)
 endfunction()
 
 # zunpo_release_time(DATE EPOCH RFC2822): midnight UTC of DATE (YYYY-MM-DD) as
-# seconds since 1970 and as the changelog's "Sun, 20 Dec 2026 00:00:00 +0000".
+# seconds since 1970 and as the changelog's "Sun, 20 Dec 2026 00:00:00 +0000",
+# both from date(1).
 function(zunpo_release_time date out_epoch out_rfc2822)
-    if(NOT date MATCHES "^([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])$")
+    if(NOT date MATCHES "^[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]$")
         message(FATAL_ERROR "The release date ${date} is not YYYY-MM-DD")
     endif()
-    set(year ${CMAKE_MATCH_1})
-    set(month ${CMAKE_MATCH_2})
-    set(day ${CMAKE_MATCH_3})
-    # Leading zeros would be read as octal.
-    string(REGEX REPLACE "^0" "" month "${month}")
-    string(REGEX REPLACE "^0" "" day "${day}")
-    # Days since 1970-01-01 in the proleptic Gregorian calendar, counting years
-    # from March so that the leap day comes last.
-    if(month GREATER 2)
-        math(EXPR y "${year}")
-        math(EXPR m "${month} - 3")
-    else()
-        math(EXPR y "${year} - 1")
-        math(EXPR m "${month} + 9")
-    endif()
-    math(EXPR era "${y} / 400")
-    math(EXPR yoe "${y} - ${era} * 400")
-    math(EXPR doy "(153 * ${m} + 2) / 5 + ${day} - 1")
-    math(EXPR doe "${yoe} * 365 + ${yoe} / 4 - ${yoe} / 100 + ${doy}")
-    math(EXPR days "${era} * 146097 + ${doe} - 719468")
-    math(EXPR epoch "${days} * 86400")
-    # 1970-01-01 was a Thursday.
-    math(EXPR weekday "(${days} + 4) % 7")
-    set(weekdays Sun Mon Tue Wed Thu Fri Sat)
-    set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
-    list(GET weekdays ${weekday} weekday_name)
-    math(EXPR month_index "${month} - 1")
-    list(GET months ${month_index} month_name)
+    execute_process(COMMAND date -u -d ${date} +%s OUTPUT_VARIABLE epoch
+        OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    # -R writes English names whatever the builder's locale.
+    execute_process(COMMAND date -u -d ${date} -R OUTPUT_VARIABLE rfc2822
+        OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
     set(${out_epoch} ${epoch} PARENT_SCOPE)
-    set(${out_rfc2822} "${weekday_name}, ${day} ${month_name} ${year} 00:00:00 +0000"
-        PARENT_SCOPE)
+    set(${out_rfc2822} "${rfc2822}" PARENT_SCOPE)
 endfunction()
 
 # A semicolon would split a CMake list: inside the news items it stands as this.
@@ -144,10 +124,9 @@ string(REGEX REPLACE "^Copyright \\([cC]\\) " "" ZUNPO_COPYRIGHT_HOLDERS "${ZUNP
 configure_file(${CMAKE_SOURCE_DIR}/data/debian/copyright.in ${ZUNPO_DEBIAN_DIR}/copyright @ONLY)
 
 # debian/changelog: one entry for this release, native, from NEWS.md.
-string(TOLOWER "${ZUNPO_NAME}" package)
-zunpo_news_items(news ${ZUNPO_VERSION})
-set(changelog "${package} (${ZUNPO_VERSION}) unstable; urgency=medium\n\n")
-foreach(item IN LISTS news)
+zunpo_news_items(ZUNPO_NEWS ${ZUNPO_VERSION})
+set(changelog "${ZUNPO_PACKAGE} (${ZUNPO_VERSION}) unstable; urgency=medium\n\n")
+foreach(item IN LISTS ZUNPO_NEWS)
     zunpo_wrap(wrapped "${item}" 78 "  * " "    ")
     string(REPLACE "${ZUNPO_SEMICOLON}" ";" wrapped "${wrapped}")
     string(APPEND changelog "${wrapped}\n")
@@ -156,7 +135,6 @@ string(APPEND changelog "\n -- ${ZUNPO_MAINTAINER}  ${ZUNPO_RELEASE_RFC2822}\n")
 file(CONFIGURE OUTPUT ${ZUNPO_DEBIAN_DIR}/changelog CONTENT "${changelog}" @ONLY)
 
 # Compressed as Debian wants it: best compression, no name and no time inside.
-find_program(ZUNPO_GZIP gzip REQUIRED)
 add_custom_command(
     OUTPUT ${ZUNPO_DEBIAN_DIR}/changelog.gz
     COMMAND ${ZUNPO_GZIP} -9nkf ${ZUNPO_DEBIAN_DIR}/changelog

@@ -3,6 +3,8 @@
 # Who Zunpo is, in one place: the desktop entry, the metainfo, the man page,
 # --version and the Debian package all take their facts from here.
 set(ZUNPO_NAME "Zunpo")
+# The Debian package's name, and its documentation's folder.
+set(ZUNPO_PACKAGE "zunpo")
 set(ZUNPO_APP_ID "io.github.zunpo.Zunpo")
 set(ZUNPO_SUMMARY "sushi-catching arcade game")
 set(ZUNPO_HOMEPAGE "https://zunpo.github.io/")

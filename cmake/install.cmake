@@ -12,6 +12,8 @@
 #
 # Every fact these files state about the game comes from cmake/identity.cmake.
 
+# gzip, for the manual page and the Debian changelog.
+find_program(ZUNPO_GZIP gzip REQUIRED)
 include(${CMAKE_CURRENT_LIST_DIR}/debian.cmake)
 
 # Folders the install makes are 0755 whatever the builder's umask: the
@@ -81,6 +83,7 @@ zunpo_xml_paragraphs(japanese "    " "ja" ${ZUNPO_DESCRIPTION_JA})
 set(ZUNPO_DESCRIPTION_XML "${english}\n${japanese}")
 
 # The release's notes are NEWS.md's, as for the Debian changelog.
+set(news ${ZUNPO_NEWS})
 list(POP_FRONT news lead)
 zunpo_xml_paragraphs(ZUNPO_RELEASE_XML "        " "" "${lead}")
 if(news)
@@ -110,7 +113,7 @@ install(FILES ${ZUNPO_DATA_DIR}/${ZUNPO_APP_ID}.desktop DESTINATION share/applic
 install(FILES ${ZUNPO_DATA_DIR}/${ZUNPO_APP_ID}.metainfo.xml DESTINATION share/metainfo)
 
 install(FILES ${ZUNPO_DEBIAN_DIR}/copyright ${ZUNPO_DEBIAN_DIR}/changelog.gz
-    DESTINATION share/doc/${package})
+    DESTINATION share/doc/${ZUNPO_PACKAGE})
 
 # -- the icons ----------------------------------------------------------------
 
@@ -160,7 +163,7 @@ add_dependencies(zunpo_package zunpo zunpo_icons zunpo_changelog zunpo_manpage)
 # -- the Debian package: the same tree under /usr -------------------------------
 
 set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME ${package})
+set(CPACK_PACKAGE_NAME ${ZUNPO_PACKAGE})
 set(CPACK_PACKAGE_VERSION ${ZUNPO_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${ZUNPO_SUMMARY}")
 set(description "")

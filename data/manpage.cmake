@@ -3,7 +3,6 @@
 # The manual page, section 6: zunpo.6 made from data/zunpo.6.in with the
 # identity's facts, then zunpo.6.gz, compressed without a name or a time so
 # that every build of a release gives the same bytes.
-find_program(ZUNPO_GZIP gzip REQUIRED)
 configure_file(${CMAKE_SOURCE_DIR}/data/zunpo.6.in ${CMAKE_BINARY_DIR}/zunpo.6 @ONLY)
 set(ZUNPO_MANPAGE ${CMAKE_BINARY_DIR}/zunpo.6.gz)
 add_custom_command(

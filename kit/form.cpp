@@ -16,10 +16,9 @@
 
 namespace zunpo {
 
-Form::Form(const QString& caption, QSize clientSize, const ProgramEnd& end)
+Form::Form(const QString& caption, QSize clientSize)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_end(end)
+                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     accessibility::install();
     setWindowTitle(caption);
@@ -28,7 +27,7 @@ Form::Form(const QString& caption, QSize clientSize, const ProgramEnd& end)
 
 void Form::showModal()
 {
-    if (isVisible() || m_end.ending())
+    if (isVisible() || ProgramEnd::programEnding())
         return;
     exec();
 }

@@ -10,8 +10,6 @@ class QPushButton;
 
 namespace zunpo {
 
-class ProgramEnd;
-
 // A secondary window: a fixed single border with only a close box, no default
 // or cancel button (Enter and Escape do nothing), shown modally. Its close box
 // unloads it: the window is destroyed and the next use builds a fresh copy.
@@ -21,7 +19,7 @@ class ProgramEnd;
 class Form : public QDialog {
     Q_OBJECT
 public:
-    Form(const QString& caption, QSize clientSize, const ProgramEnd& end);
+    Form(const QString& caption, QSize clientSize);
 
     // Shows the window modally; returns when it is hidden or unloaded. A window
     // that is already showing is not shown a second time, nor any once the
@@ -46,7 +44,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    const ProgramEnd& m_end;
     QMargins m_marginsUsed;
     bool m_centred = false;
 };

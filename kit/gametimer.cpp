@@ -22,7 +22,7 @@ GameTimer::GameTimer(int intervalMs, QObject* parent) : QObject(parent), m_inter
     } else {
         m_fallback.setTimerType(Qt::PreciseTimer);
         m_fallback.setInterval(intervalMs);
-        connect(&m_fallback, &QTimer::timeout, this, &GameTimer::tick);
+        connect(&m_fallback, &QTimer::timeout, this, &GameTimer::deliver);
     }
 }
 
@@ -58,11 +58,24 @@ void GameTimer::expired()
     if (::read(m_fd, &expiries, sizeof expiries) != sizeof expiries || !m_enabled)
         return;
     // Expiries missed while the game was busy make one tick, as with any timer.
+    deliver();
+}
+
+void GameTimer::fire()
+{
+    if (!m_ticking)
+        deliver();
+}
+
+void GameTimer::deliver()
+{
     m_ticking = true;
-    m_notifier->setEnabled(false);
+    if (m_notifier)
+        m_notifier->setEnabled(false);
     emit tick();
     m_ticking = false;
-    m_notifier->setEnabled(m_enabled);
+    if (m_notifier)
+        m_notifier->setEnabled(m_enabled);
 }
 
 } // namespace zunpo

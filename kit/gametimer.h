@@ -25,14 +25,16 @@ public:
     bool isEnabled() const { return m_enabled; }
     void setEnabled(bool enabled);
 
-    // One tick now, exactly as the timer would deliver it.
-    void fire() { emit tick(); }
+    // One tick now, enabled or not, and as the timer delivers its own: never
+    // while a tick of this timer is still being handled.
+    void fire();
 
 signals:
     void tick();
 
 private:
     void expired();
+    void deliver();
 
     int m_interval;
     bool m_enabled = false;

@@ -8,18 +8,20 @@ add_library(zunpo_kit STATIC
     kit/imagecontrol.h kit/imagecontrol.cpp
     kit/gametimer.h kit/gametimer.cpp
     kit/form.h kit/form.cpp
-    kit/formslot.h
+    kit/forminstance.h
     kit/setpos.h kit/setpos.cpp
     kit/programend.h kit/programend.cpp
     kit/pictures.h kit/pictures.cpp
     kit/fonts.h kit/fonts.cpp
     kit/captions.h kit/captions.cpp
     kit/commandbutton.h kit/commandbutton.cpp
-    kit/firstpaint.h kit/firstpaint.cpp
     kit/accessibility.h kit/accessibility.cpp
     kit/windowgone.h kit/windowgone.cpp
 )
 target_link_libraries(zunpo_kit PUBLIC Qt6::Widgets)
+# Every layer names its headers from the top of the tree ("kit/form.h"); the
+# layers above have it through the bottom ones they link.
+target_include_directories(zunpo_kit PUBLIC ${PROJECT_SOURCE_DIR})
 
 # The pictures, drawn as XPM in assets/pictures and built into the program as
 # :/pictures/NAME.png: the build's own picture tool (data/makeicons.cpp, which

@@ -4,7 +4,6 @@
 
 // Qt
 #include <QImageReader>
-#include <QPixmapCache>
 #include <QString>
 
 namespace zunpo::pictures {
@@ -12,17 +11,11 @@ namespace zunpo::pictures {
 namespace {
 QPixmap load(const QString& name)
 {
-    const QString path = QStringLiteral(":/pictures/") + name + QStringLiteral(".png");
-    QPixmap picture;
-    if (QPixmapCache::find(path, &picture))
-        return picture;
     // Named as PNG and read by Qt's own reader: left to guess, Qt would first load
     // every image plugin to ask each whether it knows the file.
-    QImageReader reader(path, "png");
+    QImageReader reader(QStringLiteral(":/pictures/") + name + QStringLiteral(".png"), "png");
     reader.setAutoDetectImageFormat(false);
-    picture = QPixmap::fromImage(reader.read());
-    QPixmapCache::insert(path, picture);
-    return picture;
+    return QPixmap::fromImage(reader.read());
 }
 } // namespace
 

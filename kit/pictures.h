@@ -9,7 +9,8 @@
 
 namespace zunpo {
 
-// The game's pictures, built into the program.
+// The game's pictures, built into the program; each call reads its picture
+// afresh, so a picture that is used often is read once and kept by its user.
 namespace pictures {
 QPixmap neta(int kind); // 1..9
 QPixmap ori();

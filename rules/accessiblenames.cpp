@@ -57,7 +57,7 @@ QString plateRowName(const PlateRow::Pictures& plates)
 {
     int pieces = 0;
     int boxes = 0;
-    for (int i = 1; i <= PlateRow::Slots; ++i) {
+    for (int i = 1; i <= PlateRow::Plates; ++i) {
         if (plates[i].isBox())
             ++boxes;
         else if (!plates[i].isEmpty())

@@ -14,18 +14,18 @@ namespace zunpo {
 // each ten packed into a box at the left.
 class PlateRow {
 public:
-    static constexpr int Slots = 20;
+    static constexpr int Plates = 20;
 
-    using Pictures = std::array<Pic, Slots + 1>; // [1..20]
+    using Pictures = std::array<Pic, Plates + 1>; // [1..20]
 
-    const Pictures& pictures() const { return m_slots; }
-    void clear() { m_slots.fill(Pic::Empty); }
+    const Pictures& pictures() const { return m_plates; }
+    void clear() { m_plates.fill(Pic::Empty); }
 
     // Shows catch number c (its piece's picture p) with boxes for each full ten.
     void update(int c, Pic p);
 
 private:
-    Pictures m_slots{};
+    Pictures m_plates{};
 };
 
 } // namespace zunpo

@@ -13,7 +13,7 @@
 
 namespace zunpo {
 
-HighForm::HighForm(const ProgramEnd& end) : Form(QStringLiteral("HIGH SCORE"), QSize(313, 129), end)
+HighForm::HighForm() : Form(QStringLiteral("HIGH SCORE"), QSize(313, 129))
 {
     setObjectName(QStringLiteral("highform"));
     const QFont plain = fonts::gothic(9, false);

@@ -19,7 +19,7 @@ struct GameState;
 class HighForm : public Form {
     Q_OBJECT
 public:
-    explicit HighForm(const ProgramEnd& end);
+    HighForm();
 
     QLabel* pname(int rank) const { return m_pname[rank]; }
     QLabel* pscore(int rank) const { return m_pscore[rank]; }

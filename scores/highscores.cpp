@@ -10,26 +10,25 @@
 
 namespace zunpo {
 
-HighScores::HighScores(GameState& state, ScoreStore& store, Sounds& sounds, const ProgramEnd& end)
+HighScores::HighScores(GameState& state, ScoreStore& store, Sounds& sounds)
     : m_state(state), m_store(store), m_sounds(sounds),
-      m_form(end, [this] { m_sounds.playsound(Cue::Click); })
+      m_form([this] { m_sounds.playsound(Cue::Click); }, {},
+             [this](HighForm& form) { form.showTable(m_state); })
 {
 }
 
-HighForm& HighScores::highform()
+void HighScores::showState()
 {
-    const bool made = !m_form.isLoaded();
-    HighForm& form = m_form.get();
-    if (made)
+    const bool wasLoaded = m_form.isLoaded();
+    HighForm& form = m_form.get(); // a window made now shows the table already
+    if (wasLoaded)
         form.showTable(m_state);
-    return form;
 }
 
 void HighScores::intoform()
 {
-    HighForm& form = highform();
     intoState(m_store.read(), m_state);
-    form.showTable(m_state);
+    showState();
 }
 
 void HighScores::supload()
@@ -37,9 +36,8 @@ void HighScores::supload()
     // The store places the result in the table as it is on disk now and hands
     // back what it holds afterwards, saved or not; that is what the window shows.
     const SaveResult saved = m_store.insert(m_state.newname, m_state.getcount);
-    HighForm& form = highform();
     intoState(saved.table, m_state);
-    form.showTable(m_state);
+    showState();
     m_form.setpos();
     // When the table is already open (the game ended under it), the open window
     // now shows the new table and stays up until its own OK.
@@ -49,8 +47,8 @@ void HighScores::supload()
 void HighScores::highScoreClicked()
 {
     m_sounds.playsound(Cue::Click);
-    m_form.setpos();
     intoform();
+    m_form.setpos();
     m_form.showModal();
 }
 

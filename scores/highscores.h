@@ -3,7 +3,7 @@
 #pragma once
 
 // Zunpo
-#include "kit/formslot.h"
+#include "kit/forminstance.h"
 #include "scores/highform.h"
 
 // Qt
@@ -12,7 +12,6 @@
 namespace zunpo {
 
 struct GameState;
-class ProgramEnd;
 class ScoreStore;
 class Sounds;
 
@@ -22,10 +21,10 @@ class Sounds;
 class HighScores : public QObject {
     Q_OBJECT
 public:
-    HighScores(GameState& state, ScoreStore& store, Sounds& sounds, const ProgramEnd& end);
+    HighScores(GameState& state, ScoreStore& store, Sounds& sounds);
 
     // The window, made on first use showing the table the state holds.
-    HighForm& highform();
+    HighForm& highform() { return m_form.get(); }
     bool isLoaded() const { return m_form.isLoaded(); }
 
     void intoform();
@@ -35,10 +34,13 @@ public:
     void highScoreClicked();
 
 private:
+    // Loads the window showing the state's table, or shows it there again.
+    void showState();
+
     GameState& m_state;
     ScoreStore& m_store;
     Sounds& m_sounds;
-    FormSlot<HighForm> m_form;
+    FormInstance<HighForm> m_form;
 };
 
 } // namespace zunpo

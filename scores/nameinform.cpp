@@ -15,8 +15,7 @@
 
 namespace zunpo {
 
-NameInForm::NameInForm(const ProgramEnd& end)
-    : Form(QStringLiteral("CONGRATULATION"), QSize(183, 67), end)
+NameInForm::NameInForm() : Form(QStringLiteral("CONGRATULATION"), QSize(183, 67))
 {
     setObjectName(QStringLiteral("nameinform"));
     QLabel* caption =

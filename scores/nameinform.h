@@ -15,7 +15,7 @@ namespace zunpo {
 class NameInForm : public Form {
     Q_OBJECT
 public:
-    explicit NameInForm(const ProgramEnd& end);
+    NameInForm();
 
     QLineEdit* text1() const { return m_text1; }
     QPushButton* command1() const { return m_command1; }

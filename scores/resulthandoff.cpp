@@ -13,12 +13,10 @@
 
 namespace zunpo {
 
-ResultHandOff::ResultHandOff(GameState& state, HighScores& highScores, Sounds& sounds,
-                             const ProgramEnd& end)
+ResultHandOff::ResultHandOff(GameState& state, HighScores& highScores, Sounds& sounds)
     : m_state(state), m_highScores(highScores), m_sounds(sounds),
-      m_form(
-          end, [this] { m_sounds.playsound(Cue::Click); },
-          [this](NameInForm& form) { nameTaken(form); })
+      m_form([this] { m_sounds.playsound(Cue::Click); },
+             [this](NameInForm& form) { nameTaken(form); })
 {
 }
 

@@ -3,7 +3,7 @@
 #pragma once
 
 // Zunpo
-#include "kit/formslot.h"
+#include "kit/forminstance.h"
 #include "scores/nameinform.h"
 
 // Qt
@@ -13,7 +13,6 @@ namespace zunpo {
 
 struct GameState;
 class HighScores;
-class ProgramEnd;
 class Sounds;
 
 // What the end of a game does with its tally: raised by one, it is compared with
@@ -21,7 +20,7 @@ class Sounds;
 class ResultHandOff : public QObject {
     Q_OBJECT
 public:
-    ResultHandOff(GameState& state, HighScores& highScores, Sounds& sounds, const ProgramEnd& end);
+    ResultHandOff(GameState& state, HighScores& highScores, Sounds& sounds);
 
     NameInForm& nameinform() { return m_form.get(); }
     bool isLoaded() const { return m_form.isLoaded(); }
@@ -35,7 +34,7 @@ private:
     GameState& m_state;
     HighScores& m_highScores;
     Sounds& m_sounds;
-    FormSlot<NameInForm> m_form;
+    FormInstance<NameInForm> m_form;
 };
 
 } // namespace zunpo

@@ -3,6 +3,7 @@
 #include "sound/pulsesink.h"
 
 // Zunpo
+#include "kit/identity.h"
 #include "sound/soundlibs.h"
 
 // Qt
@@ -33,9 +34,8 @@ constexpr auto kMaxWait = 1s;
 // however many times the server is missed or sinks are made.
 std::atomic<bool> g_toldSilent = false;
 
-// The desktop entry's icon, so mixers show the game's shrimp beside its sounds;
-// the build hands it over from the project's identity.
-constexpr char kIconName[] = ZUNPO_APP_ID;
+// The desktop entry's icon, so mixers show the game's shrimp beside its sounds.
+constexpr const char* kIconName = identity::appId;
 
 const pa_sample_spec kSpec = {
     // The clip's samples are native-endian: S16LE on every machine the game runs on.

@@ -22,8 +22,10 @@ namespace zunpo {
 // speaking its protocol) on one stream that stays open for the whole game.
 //
 // Nothing is opened until open() or the first play, so the game's first frame
-// waits for none of it. The stream sits corked while nothing plays, so an idle
-// game costs the server nothing. play() only hands the clip to the loop thread and wakes
+// waits for none of it. The stream sits corked while nothing plays: an idle game
+// sends nothing and its loop thread sleeps, though a corked stream keeps the
+// server a little busy until it suspends the idle sink (desktops do so after a
+// few seconds). play() only hands the clip to the loop thread and wakes
 // it; it never takes the loop's lock nor waits on the server: with no server
 // the game is silent, and a server that freezes or vanishes mid-game cannot
 // stall the GUI. When the server comes back, a later play reconnects.

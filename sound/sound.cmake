@@ -4,6 +4,7 @@
 # rules and windows need, with none of the sound libraries behind it.
 add_library(zunpo_sound_cues INTERFACE sound/sounds.h)
 target_link_libraries(zunpo_sound_cues INTERFACE Qt6::Core)
+target_include_directories(zunpo_sound_cues INTERFACE ${PROJECT_SOURCE_DIR})
 
 # The desktop's sound: libpulse, libsndfile and libcanberra, used here only.
 add_library(zunpo_sound STATIC
@@ -16,10 +17,11 @@ add_library(zunpo_sound STATIC
     sound/desktopsound.h sound/desktopsound.cpp
 )
 target_link_libraries(zunpo_sound PUBLIC zunpo_sound_cues)
-# The stream names the desktop entry's icon, from the project's identity.
-target_compile_definitions(zunpo_sound PRIVATE ZUNPO_APP_ID="${ZUNPO_APP_ID}")
-# The libraries are opened when the game first needs sound (sound/soundlibs.h),
-# so only their headers are taken here, and kept to the .cpp files.
+# The stream names the desktop entry's icon, from the build's identity
+# (kit/identity.h, made by kit.cmake; constants only, no kit code).
+target_include_directories(zunpo_sound PRIVATE ${CMAKE_BINARY_DIR}/generated)
+# The libraries are opened after the first frame, when the game readies its
+# sounds (sound/soundlibs.h), so only their headers are taken here.
 target_include_directories(zunpo_sound PRIVATE
     $<TARGET_PROPERTY:PkgConfig::PULSE,INTERFACE_INCLUDE_DIRECTORIES>
     $<TARGET_PROPERTY:PkgConfig::SNDFILE,INTERFACE_INCLUDE_DIRECTORIES>

@@ -9,9 +9,11 @@
 
 namespace zunpo::soundlibs {
 
-// The desktop's sound libraries, opened when the game first readies or plays a
-// sound instead of when the program starts: libpulse alone brings libsndfile
-// and seven codec libraries, whose loading took about a tenth of the start-up.
+// The desktop's sound libraries, opened once the first frame is up, when the
+// game readies its sounds, instead of before the program starts: libpulse
+// alone brings libsndfile and seven codec libraries. Linked directly, they put
+// the first frame on Xvfb 4 to 5 ms later (58 ms against 53, with 49 ms for a
+// Qt window that shows the same frame) and add 2 MB by then.
 // Each table is looked up once, whichever thread asks first; it is null when
 // its library or one of its functions is missing, and the game stays silent.
 

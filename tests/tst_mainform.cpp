@@ -66,9 +66,10 @@ void TestMainForm::window()
     }
     QCOMPARE(w.timebox()->font().pixelSize(), 27);
     QCOMPARE(w.timebox()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    // The hidden pictures are read once the first frame is up.
     for (int kind = 1; kind <= 9; ++kind) {
         QVERIFY(w.neta(kind)->isHidden());
-        QCOMPARE(w.neta(kind)->picture().size(), QSize(32, 32));
+        QTRY_COMPARE(w.neta(kind)->picture().size(), QSize(32, 32));
         QVERIFY(!QRect(0, 0, 344, 176).intersects(w.neta(kind)->geometry()));
     }
 }

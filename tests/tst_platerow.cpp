@@ -21,7 +21,7 @@ Pic pieceOf(int n)
 QString describe(const PlateRow& row)
 {
     QStringList cells;
-    for (int i = 1; i <= PlateRow::Slots; ++i) {
+    for (int i = 1; i <= PlateRow::Plates; ++i) {
         const Pic pic = row.pictures()[i];
         cells << (pic == Pic::Box     ? QStringLiteral("B")
                   : pic == Pic::Empty ? QStringLiteral(".")
@@ -36,7 +36,7 @@ QString expected(const QList<int>& shown)
     QStringList cells;
     for (int n : shown)
         cells << (n < 0 ? QStringLiteral("B") : QString::number(pieceOf(n).kind()));
-    while (cells.size() < PlateRow::Slots)
+    while (cells.size() < PlateRow::Plates)
         cells << QStringLiteral(".");
     return cells.join(QLatin1Char(' '));
 }

@@ -4,7 +4,6 @@
 // values read back, and that a refused write loses nothing and shows no lie.
 
 // Zunpo
-#include "kit/programend.h"
 #include "rules/gamestate.h"
 #include "rules/scoretable.h"
 #include "scores/highscores.h"
@@ -121,8 +120,7 @@ void TestScores::storedScores()
     ScoreStore store(QFile::encodeName(m_file));
     GameState state;
     RecordingSound sound;
-    ProgramEnd end;
-    HighScores high(state, store, sound, end);
+    HighScores high(state, store, sound);
     high.intoform();
     QCOMPARE(int(state.hscore[1]), score);
     QCOMPARE(high.highform().pscore(1)->text(), QString::number(score));
@@ -147,8 +145,7 @@ void TestScores::namesRoundTrip()
     QVERIFY(store.insert(name, 5).written);
     GameState state;
     RecordingSound sound;
-    ProgramEnd end;
-    HighScores high(state, store, sound, end);
+    HighScores high(state, store, sound);
     high.intoform();
     QCOMPARE(state.hname[1], name);
     QLabel* label = high.highform().pname(1);

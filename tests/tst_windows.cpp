@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 
 using namespace zunpo;
 
@@ -73,6 +74,8 @@ class TestWindows : public QObject {
     Q_OBJECT
 private slots:
     void startupReadsTableWithoutMakingItsWindow();
+    void noWindowOpensOnceTheProgramEnds_data();
+    void noWindowOpensOnceTheProgramEnds();
     void qualifyingGameAsksForNameAndShowsTable();
     void gameShortByOneAsksNothing();
     void freshStoreAsksEvenWithoutCatches();
@@ -374,6 +377,7 @@ void TestWindows::aboutWindow()
         QCOMPARE(window->windowTitle(), QStringLiteral("ABOUT"));
         QCOMPARE(window->size(), QSize(202, 145));
         QVERIFY(isCentred(*window));
+        QVERIFY(window->windowIcon().availableSizes().contains(QSize(16, 16)));
         auto* title = window->findChild<QLabel*>(QStringLiteral("Label1"));
         QCOMPARE(title->text(), QStringLiteral("Zunpo"));
         QCOMPARE(QFontInfo(title->font()).family(), QStringLiteral("MotoyaLMaru"));
@@ -576,6 +580,43 @@ void TestWindows::labelAlignment()
     auto* found = owner->findChild<QLabel*>(label);
     QVERIFY2(found, qPrintable(label));
     QCOMPARE(int(found->alignment()), alignment);
+}
+
+void TestWindows::noWindowOpensOnceTheProgramEnds_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("HIGH SCORE") << QStringLiteral("highform");
+    QTest::newRow("ABOUT") << QStringLiteral("aboutform");
+    QTest::newRow("name entry") << QStringLiteral("nameinform");
+}
+
+void TestWindows::noWindowOpensOnceTheProgramEnds()
+{
+    // A handler still on the stack when END is pressed may go on to open a
+    // window: none shows, since no event loop would be left to close it.
+    QFETCH(QString, window);
+    GameFixture f;
+    f.showMain();
+    f.mainform().command(3)->click();
+    QCOMPARE(f.end.count, 1);
+    QStringList shown;
+    QTimer closer; // a window that does show is closed again, so that the test ends
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            shown << modal->objectName();
+            modal->close();
+        }
+    });
+    closer.start(0);
+    if (window == QStringLiteral("highform")) {
+        f.game().highScores().highScoreClicked();
+    } else if (window == QStringLiteral("aboutform")) {
+        f.game().about().aboutClicked();
+    } else {
+        f.state().getcount = 99;
+        f.game().handOff().handOff();
+    }
+    QVERIFY2(shown.isEmpty(), qPrintable(shown.join(QLatin1Char(' '))));
 }
 
 QTEST_MAIN(TestWindows)

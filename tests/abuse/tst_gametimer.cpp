@@ -38,15 +38,19 @@ private slots:
 void TestGameTimer::blockedHandlerIsNotEnteredAgain_data()
 {
     QTest::addColumn<bool>("restarts");
-    QTest::newRow("runs a loop of its own") << false;
+    QTest::addColumn<bool>("fired");
+    QTest::newRow("runs a loop of its own") << false << false;
     // As a game that ends under its own countdown tick does: the tick stops the
     // timer, opens a window whose loop runs, and START in it enables it again.
-    QTest::newRow("stops its timer, which is restarted in the loop") << true;
+    QTest::newRow("stops its timer, which is restarted in the loop") << true << false;
+    // A test's fire() meanwhile is a tick like any other: it waits as well.
+    QTest::newRow("fired by hand in the loop") << false << true;
 }
 
 void TestGameTimer::blockedHandlerIsNotEnteredAgain()
 {
     QFETCH(bool, restarts);
+    QFETCH(bool, fired);
     GameTimer timer(20);
     int depth = 0, deepest = 0, ticks = 0;
     QObject::connect(&timer, &GameTimer::tick, [&] {
@@ -57,6 +61,8 @@ void TestGameTimer::blockedHandlerIsNotEnteredAgain()
                 timer.setEnabled(false);
                 QTimer::singleShot(10, [&] { timer.setEnabled(true); });
             }
+            if (fired)
+                QTimer::singleShot(10, [&] { timer.fire(); });
             spin(300); // fifteen intervals inside its own handler
         }
         --depth;

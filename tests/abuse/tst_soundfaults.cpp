@@ -218,7 +218,7 @@ private slots:
     void slowToReachServerNeverHoldsThePlay();
     void firstCueWhileConnectingIsHeard_data();
     void firstCueWhileConnectingIsHeard();
-    void startReadiesEveryCue();
+    void firstFrameReadiesEveryCue();
 
 private:
     std::unique_ptr<PulseServer> m_server;
@@ -414,18 +414,15 @@ void TestSoundFaults::firstCueWhileConnectingIsHeard()
     QVERIFY2(call < HungCallMs, qPrintable(QStringLiteral("%1 ms").arg(call)));
 }
 
-void TestSoundFaults::startReadiesEveryCue()
+void TestSoundFaults::firstFrameReadiesEveryCue()
 {
-    // START reads every cue while its pause runs, before the lanes and the
-    // countdown start, so no later cue reads a file in the middle of the game.
+    // The main window's first frame readies every cue, once: no later cue reads
+    // a file in the middle of a game, and START has nothing left to ready.
     GameFixture f;
-    int readyAtPause = -1;
-    f.duringPump = [&] {
-        if (readyAtPause < 0)
-            readyAtPause = f.sound.prepared;
-    };
+    QCOMPARE(f.sound.prepared, 0);
+    f.showMain();
+    QTRY_COMPARE(f.sound.prepared, 1);
     f.startGame();
-    QCOMPARE(readyAtPause, 1);
     QCOMPARE(f.sound.prepared, 1);
 }
 

@@ -47,9 +47,9 @@ const char* const FormNames[] = {"highform", "nameinform", "aboutform"};
 // nine plates in the order caught; from ten on, a box for each full ten, then the
 // tenth piece of the last full ten, then the pieces caught after it; past a
 // hundred the row stays as it was at a hundred.
-std::array<Pic, PlateRow::Slots + 1> platesFor(const QList<Pic>& caught)
+std::array<Pic, PlateRow::Plates + 1> platesFor(const QList<Pic>& caught)
 {
-    std::array<Pic, PlateRow::Slots + 1> row{};
+    std::array<Pic, PlateRow::Plates + 1> row{};
     const int c = static_cast<int>(std::min<qsizetype>(caught.size(), 100));
     if (c <= 9) {
         for (int i = 1; i <= c; ++i)
@@ -378,7 +378,7 @@ private:
                             .arg(m_tally));
         if (!m_caughtAfterGame || !m_gameOver) {
             const auto expected = platesFor(m_caught);
-            for (int i = 1; i <= PlateRow::Slots; ++i) {
+            for (int i = 1; i <= PlateRow::Plates; ++i) {
                 const Pic pic = expected[static_cast<std::size_t>(i)];
                 const QPixmap& shown = m_f.mainform().schip(i)->picture();
                 const QPixmap source = pic.isBox()     ? m_f.mainform().ori()->picture()

@@ -14,10 +14,11 @@ import subprocess
 import sys
 
 # Who may include whom: kit and sound at the bottom, the rules above sound (its
-# cue interface only), scores and about above those, app on top of all.
+# cue interface only), scores and about above those, app on top of all. The
+# build's identity, made by CMake and holding no code, is for every layer.
 LAYERS = {
     "kit": {"kit"},
-    "sound": {"sound"},
+    "sound": {"sound", "kit/identity.h"},
     "rules": {"rules", "sound/sounds.h"},
     "scores": {"scores", "rules", "kit", "sound/sounds.h"},
     "about": {"about", "kit", "sound/sounds.h"},

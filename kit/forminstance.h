@@ -17,18 +17,19 @@ namespace zunpo {
 // The single instance of a secondary window and its life: loaded on first use,
 // centred and shown modally; its OK plays the click and then hides it (it stays
 // loaded) or hands over to what the window's owner wants instead; its close box
-// unloads it, so that the next use loads a fresh copy.
-template <class F> class FormSlot {
+// unloads it, so that the next use loads a fresh copy. What a window shows from
+// the start its owner fills in once, as it is made.
+template <class F> class FormInstance {
 public:
     using Ok = std::function<void(F&)>;
 
-    FormSlot(const ProgramEnd& end, std::function<void()> click, Ok afterClick = {})
-        : m_end(end), m_click(std::move(click)), m_afterClick(std::move(afterClick))
+    explicit FormInstance(std::function<void()> click, Ok afterClick = {}, Ok made = {})
+        : m_click(std::move(click)), m_afterClick(std::move(afterClick)), m_made(std::move(made))
     {
     }
-    ~FormSlot() { delete m_form.data(); }
-    FormSlot(const FormSlot&) = delete;
-    FormSlot& operator=(const FormSlot&) = delete;
+    ~FormInstance() { delete m_form.data(); }
+    FormInstance(const FormInstance&) = delete;
+    FormInstance& operator=(const FormInstance&) = delete;
 
     bool isLoaded() const { return !m_form.isNull(); }
 
@@ -45,8 +46,10 @@ public:
 private:
     void load()
     {
-        F* form = new F(m_end);
+        F* form = new F;
         m_form = form;
+        if (m_made)
+            m_made(*form);
         QObject::connect(form, &Form::unloading, form, [this, form] {
             if (m_form == form)
                 m_form = nullptr;
@@ -60,9 +63,9 @@ private:
         });
     }
 
-    const ProgramEnd& m_end;
     std::function<void()> m_click;
     Ok m_afterClick;
+    Ok m_made;
     QPointer<F> m_form;
 };
 
