@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QWindow>
 
 namespace zunpo {
@@ -100,11 +101,21 @@ MainForm::MainForm()
     placeOnScreen(*this, ClientCorner);
     setColour(this, QPalette::Window, WindowColour);
 
+    // The nine lanes tick together, and the end of a game blanks them just
+    // after its last tick: their names go out once that is over, so that a
+    // listener hears each piece once, with its name as it now stands.
+    m_pieceNames = new QTimer(this);
+    m_pieceNames->setObjectName(QStringLiteral("pieceNames"));
+    m_pieceNames->setSingleShot(true);
+    m_pieceNames->setInterval(20);
+    connect(m_pieceNames, &QTimer::timeout, this, &MainForm::namePieces);
+
     buildSources();
     buildCaptions();
     buildButtons();
     buildField();
     buildPlateRow();
+    namePieces();
 }
 
 void MainForm::buildSources()
@@ -239,13 +250,21 @@ void MainForm::showPiece(int n, int top, Pic picture)
     ImageControl* image = m_sushi[n];
     image->move(image->x(), top);
     image->setPicture(pictureOf(picture));
-    // Most ticks only move a piece: its name is made again only when its kind or
-    // its raised state changes, which keeps the tick's work small.
-    const bool raised = pieceRaised(n, top);
-    PieceTold& told = m_told[n];
-    if (!told.valid || told.picture != picture || told.raised != raised) {
-        told = {picture, raised, true};
-        accessibility::setName(image, pieceName(n, raised, picture));
+    m_shown[n] = picture;
+    m_renamed[n] = true;
+    if (!m_pieceNames->isActive())
+        m_pieceNames->start();
+}
+
+void MainForm::namePieces()
+{
+    m_pieceNames->stop();
+    for (int n = 1; n <= 9; ++n) {
+        if (!m_renamed[n])
+            continue;
+        m_renamed[n] = false;
+        accessibility::setName(m_sushi[n],
+                               pieceName(n, pieceRaised(n, m_sushi[n]->y()), m_shown[n]));
     }
 }
 

@@ -14,6 +14,7 @@
 
 class QLabel;
 class QPushButton;
+class QTimer;
 
 namespace zunpo {
 
@@ -81,6 +82,7 @@ private:
     void buildField();
     void buildPlateRow();
     void buildSources();
+    void namePieces();
 
     QPixmap pictureOf(Pic pic) const;
 
@@ -93,13 +95,10 @@ private:
     std::array<ImageControl*, 10> m_neta{};  // [1..9]
     std::array<ImageControl*, 21> m_schip{}; // [1..20]
     std::array<QPushButton*, 5> m_command{}; // [1..4]
-    // What each lane's name last told: its picture and whether it was raised.
-    struct PieceTold {
-        Pic picture;
-        bool raised = false;
-        bool valid = false;
-    };
-    std::array<PieceTold, 10> m_told{}; // [1..9]
+    std::array<Pic, 10> m_shown{};           // [1..9] what each piece shows
+    // The pieces renamed once a burst of changes is over.
+    QTimer* m_pieceNames = nullptr;
+    std::array<bool, 10> m_renamed{}; // [1..9]
     bool m_framed = false;
     mutable bool m_sourcesLoaded = false;
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 // Qt
+#include <QRect>
 #include <QString>
 
 class QWidget;
@@ -15,11 +16,16 @@ namespace zunpo::accessibility {
 void install();
 
 // Pure decoration (a hole, a cover, a plate slot the row speaks for): assistive
-// technology never meets it.
+// technology never meets it, nor hears it shown.
 void setDecoration(QWidget* control);
 
+// A label that reads for a whole row of its parent (its other parts being
+// decoration): its box is the row's, span in the parent's coordinates.
+void setSpan(QWidget* label, QRect span);
+
 // Renames a control for assistive technology; the same name again is not
-// announced again, so a piece that only moves says nothing new.
+// announced again, so a piece that only moves says nothing new. This is the
+// one place where names are compared.
 void setName(QWidget* control, const QString& name);
 
 } // namespace zunpo::accessibility

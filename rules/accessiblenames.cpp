@@ -50,7 +50,7 @@ QString targetName(Pic picture)
 
 QString timeName(const QString& caption)
 {
-    return caption.isEmpty() ? QStringLiteral("TIME") : QStringLiteral("TIME ") + caption;
+    return QStringLiteral("TIME ") + (caption.isEmpty() ? QStringLiteral("none") : caption);
 }
 
 QString plateRowName(const PlateRow::Pictures& plates)

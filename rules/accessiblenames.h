@@ -28,7 +28,8 @@ QString pieceName(int lane, bool raised, Pic picture);
 // "target: tuna", or "target: none" while the box is empty.
 QString targetName(Pic picture);
 
-// The time box with its caption: "TIME 54", or "TIME" while it is blank.
+// The time box with its caption: "TIME 54", or "TIME none" while it is blank
+// (not "TIME" again after its caption).
 QString timeName(const QString& caption);
 
 // What the plate row holds: "plates: 3 pieces, 1 box".

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 using namespace zunpo;
@@ -408,16 +409,30 @@ void TestMainForm::readsAsAWholeAtRest()
     f.showMain();
     // Holes, covers, plate slots and the hidden source pictures are left out.
     QStringList want = {
-        "Window Zunpo",        "  StaticText TARGET",      "  StaticText TIME",
-        "  Client ",           "    Graphic target: none", "  Client ",
-        "    StaticText TIME", "  Graphic Zunpo logo",     "  Button START",
-        "  Button HIGH SCORE", "  Button ABOUT",           "  Button END",
+        "Window Zunpo",
+        "  StaticText TARGET",
+        "  StaticText TIME",
+        "  Client ",
+        "    Graphic target: none",
+        "  Client ",
+        "    StaticText TIME none",
+        "  Graphic Zunpo logo",
+        "  Button START",
+        "  Button HIGH SCORE",
+        "  Button ABOUT",
+        "  Button END",
         "  Client field",
     };
     for (int lane : {9, 7, 8, 1, 2, 3, 4, 6, 5})
         want << QStringLiteral("    Graphic lane %1, empty").arg(lane);
     want << "  Client plates: 0 pieces, 0 boxes";
     QCOMPARE(accessibleTree(&f.mainform()), want);
+}
+
+// The pieces are renamed once a burst of changes is over.
+static void waitForPieceNames(MainForm& w)
+{
+    QTRY_VERIFY(!w.findChild<QTimer*>(QStringLiteral("pieceNames"))->isActive());
 }
 
 void TestMainForm::namesFollowTheGame()
@@ -438,6 +453,7 @@ void TestMainForm::namesFollowTheGame()
     for (int lane = 1; lane <= 9; ++lane)
         for (int tick = 0; tick < lane; ++tick)
             c.stimer(lane).fire();
+    waitForPieceNames(w);
     for (int lane = 1; lane <= 9; ++lane) {
         const Lane& l = f.state().lane[lane];
         const QString want =
@@ -456,7 +472,8 @@ void TestMainForm::namesFollowTheGame()
     f.state().timeleft = 1;
     f.onModal(QStringLiteral("nameinform"), [](QWidget* window) { window->close(); });
     c.timetimer().fire();
-    QCOMPARE(w.timebox()->accessibleName(), QStringLiteral("TIME"));
+    waitForPieceNames(w);
+    QCOMPARE(w.timebox()->accessibleName(), QStringLiteral("TIME none"));
     QCOMPARE(w.targetpic()->accessibleName(), QStringLiteral("target: none"));
     for (int lane = 1; lane <= 9; ++lane)
         QCOMPARE(w.sushi(lane)->accessibleName(), QStringLiteral("lane %1, empty").arg(lane));

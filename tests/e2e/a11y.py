@@ -25,7 +25,7 @@ from harness import CheckFailed, XServer, check, wait_for  # noqa: E402
 KINDS = ["squid", "egg", "tuna", "inari", "roe", "natto", "pickle roll", "sea bream", "shrimp"]
 PIECE = re.compile(r"lane ([1-9]), (?:empty|(%s), (raised|down))$" % "|".join(KINDS))
 TARGET = re.compile(r"target: (none|%s)$" % "|".join(KINDS))
-TIME = re.compile(r"TIME(?: ([1-9][0-9]?))?$")
+TIME = re.compile(r"TIME (none|[1-9][0-9]?)$")
 PLATES = re.compile(r"plates: (\d+) pieces?, (\d+) box(?:es)?$")
 # Roles that only hold other objects and need no name of their own.
 CONTAINERS = {"filler", "panel"}
@@ -294,7 +294,7 @@ MAIN_AT_REST = [
     "  filler ''",
     "    image 'target: none'",
     "  filler ''",
-    "    label 'TIME'",
+    "    label 'TIME none'",
     "  image 'Zunpo logo'",
     "  push button 'START' [Press]",
     "  push button 'HIGH SCORE' [Press]",
@@ -323,7 +323,7 @@ class Main:
     def time_left(self):
         found = TIME.match(self.timebox.name)
         check(found, f"the time box is named {self.timebox.name!r}")
-        return int(found.group(1)) if found.group(1) else None
+        return None if found.group(1) == "none" else int(found.group(1))
 
 
 class NameChanges:
@@ -337,14 +337,15 @@ class NameChanges:
         import pyatspi
         from gi.repository import GLib
         self.context = GLib.MainContext.default()
-        self.heard = []  # (when, lane)
+        self.heard = []  # (when, lane, name)
         self.registry = pyatspi.Registry
         self.registry.registerEventListener(self._heard, "object:property-change:accessible-name")
 
     def _heard(self, event):
-        found = PIECE.match(event.source.name)
+        name = event.source.name
+        found = PIECE.match(name)
         if found:
-            self.heard.append((time.monotonic(), int(found.group(1))))
+            self.heard.append((time.monotonic(), int(found.group(1)), name))
 
     def pump(self):
         while self.context.iteration(False):
@@ -357,9 +358,13 @@ class NameChanges:
     def check_pieces(self, session):
         """A piece is announced when its kind or its raised state changes: twice
         in the nine ticks of a rise and a fall, not at every tick it moves."""
-        by_lane = {}
-        for when, lane in self.heard:
+        by_lane, names = {}, {}
+        for when, lane, name in self.heard:
             by_lane.setdefault(lane, []).append(when)
+            # Lanes that tick together, and the end's blanking just after, make
+            # one announcement each: never the same name twice running.
+            check(names.get(lane) != name, f"{name!r} was announced twice running")
+            names[lane] = name
         check(by_lane, "no piece's name change was announced")
         counts = []
         for lane, times in sorted(by_lane.items()):
@@ -369,6 +374,36 @@ class NameChanges:
                   f"lane {lane} was announced {len(times)} times in about {ticks:.0f} ticks: "
                   f"at every tick, not when its name changed")
         session.log("name changes of pieces heard: " + "; ".join(counts))
+
+
+class Showings:
+    """The objects announced as showing while one listens. An object that is
+    left out of the tree must stay silent; one that speaks only when it is
+    shown (a notification) is in the tree while it shows."""
+
+    def __init__(self):
+        import pyatspi
+        from gi.repository import GLib
+        self.context = GLib.MainContext.default()
+        self.heard = []  # (role, name, object)
+        pyatspi.Registry.registerEventListener(self._heard, "object:state-changed:showing")
+
+    def _heard(self, event):
+        if event.detail1:
+            self.heard.append((event.source.getRoleName(), event.source.name, event.source))
+
+    def stop(self):
+        import pyatspi
+        while self.context.iteration(False):
+            pass
+        pyatspi.Registry.deregisterEventListener(self._heard, "object:state-changed:showing")
+
+    def check_in_tree(self, window, what):
+        self.stop()
+        listed = shown_objects(window)
+        loose = [f"{role} {name!r}" for role, name, acc in self.heard
+                 if acc not in listed and role not in ("frame", "dialog")]
+        check(not loose, f"opening {what} announced objects it leaves out: {loose}")
 
 
 class EarPlayer:
@@ -532,11 +567,13 @@ def scenario_tree(ctx):
 
 
 def open_by(app, frame, name, filename):
+    showings = Showings()
     press(one(frame, "push button", name))
     window = app.window("dialog", name)
     if filename:
         app.keep_tree(window, "tree-" + filename)
     check_all_named(window, f"the {name} window")
+    showings.check_in_tree(window, f"the {name} window")
     return window
 
 
@@ -546,6 +583,15 @@ def check_table(app, table, filename):
     heads = [o.name for o in find(table, "label") if not o.name[:1].isdigit()]
     check(heads == ["名前", "食った寿司の数"], f"HIGH SCORE's headings read {heads}")
     rows = [o.name for o in find(table, "label") if o.name[:1].isdigit()]
+    # Each row's box is the whole row, from its place (8) to its 個 (305).
+    import pyatspi
+    corner = table.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    for row in find(table, "label"):
+        if row.name[:1].isdigit():
+            box = row.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            check((box.x - corner.x, box.width, box.height) == (8, 297, 17),
+                  f"{row.name!r} covers {box.width}x{box.height} at {box.x - corner.x}, "
+                  "not its row")
     check(len(lines) == 7, "HIGH SCORE is more than headings, three rows and OK:\n"
           + "\n".join(lines))
     return rows
