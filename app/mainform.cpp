@@ -11,9 +11,11 @@
 #include "kit/pictures.h"
 #include "kit/setpos.h"
 #include "rules/accessiblenames.h"
+#include "rules/gamestate.h"
 
 // Qt
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -79,6 +81,33 @@ constexpr FieldImage FrontToBack[] = {
     {Slot::Hole, "Image5", 0, 104, 16},   {Slot::Hole, "Image3", 0, 56, 16},
     {Slot::Hole, "Image1", 0, 8, 16},
 };
+
+// The keys of the field, each at its hole's place: the keypad's digits (Home,
+// Up, PgUp and the rest with Num Lock off), and the letters on the keys of Q W
+// E, A S D and Z X C, taken by their place on the keyboard, which X and Wayland
+// number alike (Linux's key number + 8), whatever a layout prints on them.
+constexpr int KeypadKeys[3][3][2] = {
+    {{Qt::Key_7, Qt::Key_Home}, {Qt::Key_8, Qt::Key_Up}, {Qt::Key_9, Qt::Key_PageUp}},
+    {{Qt::Key_4, Qt::Key_Left}, {Qt::Key_5, Qt::Key_Clear}, {Qt::Key_6, Qt::Key_Right}},
+    {{Qt::Key_1, Qt::Key_End}, {Qt::Key_2, Qt::Key_Down}, {Qt::Key_3, Qt::Key_PageDown}},
+};
+constexpr quint32 LetterKeys[3][3] = {{24, 25, 26}, {38, 39, 40}, {52, 53, 54}};
+
+// The lane whose hole a key stands for, or 0.
+int holeKey(const QKeyEvent& key)
+{
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return 0;
+    const bool keypad = key.modifiers() & Qt::KeypadModifier;
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column) {
+            const int* digit = KeypadKeys[row][column];
+            if (keypad ? key.key() == digit[0] || key.key() == digit[1]
+                       : key.nativeScanCode() == LetterKeys[row][column])
+                return LaneGrid[row][column];
+        }
+    return 0;
+}
 
 QString arrayName(const char* name, int index)
 {
@@ -186,6 +215,7 @@ void MainForm::buildButtons()
         button->setObjectName(QStringLiteral("Command%1").arg(number));
         button->setGeometry(160, tops[number], 177, 17);
         button->setFont(fonts::gothic(9, false));
+        button->installEventFilter(this); // the field's keys reach the focus first
         m_command[number] = button;
     }
     connect(m_command[1], &QPushButton::clicked, this, &MainForm::startClicked);
@@ -316,8 +346,29 @@ void MainForm::showEvent(QShowEvent* event)
         windowHandle()->installEventFilter(this);
 }
 
+bool MainForm::catchByKey(const QKeyEvent& key)
+{
+    const int n = m_keysCatch ? holeKey(key) : 0;
+    if (n == 0)
+        return false;
+    // As a click there would: a piece reaches above its cover only when raised.
+    // A held key catches once.
+    if (!key.isAutoRepeat() && pieceRaised(n, m_sushi[n]->y()))
+        emit pieceClicked(n);
+    return true;
+}
+
+void MainForm::keyPressEvent(QKeyEvent* event)
+{
+    if (!catchByKey(*event))
+        QWidget::keyPressEvent(event);
+}
+
 bool MainForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress && watched != windowHandle() &&
+        catchByKey(*static_cast<QKeyEvent*>(event)))
+        return true;
     // A window manager's frame is known only once the window is on the screen:
     // fit the window again, once, by its real outer size.
     if (!m_framed && watched == windowHandle() && event->type() == QEvent::Expose &&

@@ -12,6 +12,7 @@
 // system
 #include <array>
 
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -60,6 +61,8 @@ public:
     void showTimebox(const QString& caption);
     void showPointer(bool chopsticks);
     void setStartEnabled(bool enabled);
+    // During a game a key catches at the hole in its place (see holeKey()).
+    void setKeysCatch(bool catching) { m_keysCatch = catching; }
     // Reads the hidden pictures the others borrow from, if not done yet.
     void loadSources() const;
 
@@ -75,6 +78,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildCaptions();
@@ -83,6 +87,7 @@ private:
     void buildPlateRow();
     void buildSources();
     void namePieces();
+    bool catchByKey(const QKeyEvent& key);
 
     QPixmap pictureOf(Pic pic) const;
 
@@ -100,6 +105,7 @@ private:
     QTimer* m_pieceNames = nullptr;
     std::array<bool, 10> m_renamed{}; // [1..9]
     bool m_framed = false;
+    bool m_keysCatch = false;
     mutable bool m_sourcesLoaded = false;
 };
 

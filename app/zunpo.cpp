@@ -38,6 +38,7 @@ void Zunpo::wireMainform()
     QObject::connect(&m_control, &GameControl::pointerChanged, w, &MainForm::showPointer);
     QObject::connect(&m_control, &GameControl::phaseChanged, w, [w](GameControl::Phase phase) {
         w->setStartEnabled(phase == GameControl::Phase::Idle);
+        w->setKeysCatch(phase == GameControl::Phase::Playing);
     });
     // ...and what the player does.
     QObject::connect(w, &MainForm::pieceClicked, &m_game, &Game::pieceClicked);

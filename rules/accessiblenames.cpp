@@ -28,6 +28,16 @@ QString kindName(int kind)
     return QLatin1String(Names[kind - 1]);
 }
 
+QString placeName(int lane)
+{
+    static const char* const Places[LaneCount] = {"middle left", "middle",       "middle right",
+                                                  "bottom left", "bottom right", "bottom middle",
+                                                  "top middle",  "top right",    "top left"};
+    if (lane < 1 || lane > LaneCount)
+        return QString();
+    return QLatin1String(Places[lane - 1]);
+}
+
 bool pieceRaised(int lane, int top)
 {
     return top < restLine(lane);
@@ -35,7 +45,7 @@ bool pieceRaised(int lane, int top)
 
 QString pieceName(int lane, bool raised, Pic picture)
 {
-    const QString prefix = QStringLiteral("lane %1, ").arg(lane);
+    const QString prefix = placeName(lane) + QStringLiteral(", ");
     if (picture.isEmpty())
         return prefix + QStringLiteral("empty");
     return prefix + kindName(picture.kind()) +

@@ -18,11 +18,15 @@ namespace zunpo {
 // The short name of kind 1..9, from its picture; empty for any other.
 QString kindName(int kind);
 
+// Where lane 1..9 lies in the field: "top left" for lane 9, "middle" for lane 2.
+QString placeName(int lane);
+
 // Whether a lane's piece stands above its rest line.
 bool pieceRaised(int lane, int top);
 
-// A lane's piece: its lane, its kind and whether it is raised
-// ("lane 2, tuna, raised"; "lane 2, tuna, down"; "lane 2, empty").
+// A lane's piece: its place, its kind and whether it is raised, so that a
+// listener knows its key ("top left, tuna, raised"; "middle, tuna, down";
+// "bottom right, empty").
 QString pieceName(int lane, bool raised, Pic picture);
 
 // "target: tuna", or "target: none" while the box is empty.

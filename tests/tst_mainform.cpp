@@ -11,7 +11,10 @@
 #include "support/gamefixture.h"
 
 // Qt
+#include <QApplication>
 #include <QFontInfo>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -39,6 +42,9 @@ private slots:
     void windowsOpenDuringPause();
     void readsAsAWholeAtRest();
     void namesFollowTheGame();
+    void keysCatchAtTheirHoles_data();
+    void keysCatchAtTheirHoles();
+    void heldKeyCatchesOnce();
     void plateRowSaysWhatItHolds_data();
     void plateRowSaysWhatItHolds();
 };
@@ -400,6 +406,27 @@ void TestMainForm::windowsOpenDuringPause()
     QVERIFY(f.control().timetimer().isEnabled());
 }
 
+// A key as X or Wayland delivers it: its meaning, and the key's place on the
+// keyboard as its native scan code (Linux's key number + 8).
+static void pressKey(QWidget* to, int key, Qt::KeyboardModifiers modifiers, quint32 scanCode,
+                     bool repeat = false)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, scanCode, 0, 0, QString(), repeat);
+    QApplication::sendEvent(to, &press);
+}
+
+// Every piece up 8 pixels, all of kind 1, the target 1: any catch counts.
+static void raiseAllOfOneKind(GameFixture& f)
+{
+    for (int lane = 1; lane <= 9; ++lane) {
+        for (int tick = 0; tick < 2; ++tick)
+            f.control().stimer(lane).fire();
+        f.state().lane[lane].kind = 1;
+        f.state().lane[lane].picture = netaPic(1);
+    }
+    f.state().target = 1;
+}
+
 QTEST_MAIN(TestMainForm)
 #include "tst_mainform.moc"
 
@@ -424,7 +451,7 @@ void TestMainForm::readsAsAWholeAtRest()
         "  Client field",
     };
     for (int lane : {9, 7, 8, 1, 2, 3, 4, 6, 5})
-        want << QStringLiteral("    Graphic lane %1, empty").arg(lane);
+        want << QStringLiteral("    Graphic %1, empty").arg(placeName(lane));
     want << "  Client plates: 0 pieces, 0 boxes";
     QCOMPARE(accessibleTree(&f.mainform()), want);
 }
@@ -456,15 +483,15 @@ void TestMainForm::namesFollowTheGame()
     waitForPieceNames(w);
     for (int lane = 1; lane <= 9; ++lane) {
         const Lane& l = f.state().lane[lane];
-        const QString want =
-            l.picture.isEmpty()
-                ? QStringLiteral("lane %1, empty").arg(lane)
-                : QStringLiteral("lane %1, %2, %3")
-                      .arg(lane)
-                      .arg(kindName(l.kind), l.y < restLine(lane) ? "raised" : "down");
+        const QString want = l.picture.isEmpty()
+                                 ? QStringLiteral("%1, empty").arg(placeName(lane))
+                                 : QStringLiteral("%1, %2, %3")
+                                       .arg(placeName(lane), kindName(l.kind),
+                                            l.y < restLine(lane) ? "raised" : "down");
         QCOMPARE(w.sushi(lane)->accessibleName(), want);
     }
-    QCOMPARE(w.sushi(1)->accessibleName(), QStringLiteral("lane 1, empty")); // not yet drawn
+    QCOMPARE(w.sushi(1)->accessibleName(), QStringLiteral("middle left, empty")); // not yet drawn
+    QVERIFY(w.sushi(9)->accessibleName().startsWith(QStringLiteral("top left, ")));
     QVERIFY(w.sushi(5)->accessibleName().endsWith(QStringLiteral(", raised")));
     QVERIFY(w.sushi(9)->accessibleName().endsWith(QStringLiteral(", down")));
 
@@ -476,7 +503,92 @@ void TestMainForm::namesFollowTheGame()
     QCOMPARE(w.timebox()->accessibleName(), QStringLiteral("TIME none"));
     QCOMPARE(w.targetpic()->accessibleName(), QStringLiteral("target: none"));
     for (int lane = 1; lane <= 9; ++lane)
-        QCOMPARE(w.sushi(lane)->accessibleName(), QStringLiteral("lane %1, empty").arg(lane));
+        QCOMPARE(w.sushi(lane)->accessibleName(), placeName(lane) + QStringLiteral(", empty"));
+}
+
+void TestMainForm::keysCatchAtTheirHoles_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<uint>("scanCode");
+    QTest::addColumn<bool>("inGame");
+    QTest::addColumn<int>("lane"); // caught, 0 for none
+
+    const int keypad = Qt::KeypadModifier;
+    // The keypad as the field: 7 8 9 on the top row (lanes 9 7 8), 4 5 6 in the
+    // middle (1 2 3), 1 2 3 at the bottom (4 6 5); with Num Lock off the same keys.
+    const int digits[] = {Qt::Key_7, Qt::Key_8, Qt::Key_9, Qt::Key_4, Qt::Key_5,
+                          Qt::Key_6, Qt::Key_1, Qt::Key_2, Qt::Key_3};
+    const int unlocked[] = {Qt::Key_Home, Qt::Key_Up,    Qt::Key_PageUp,
+                            Qt::Key_Left, Qt::Key_Clear, Qt::Key_Right,
+                            Qt::Key_End,  Qt::Key_Down,  Qt::Key_PageDown};
+    const char* letters[] = {"Q", "W", "E", "A", "S", "D", "Z", "X", "C"};
+    const uint scanCodes[] = {24, 25, 26, 38, 39, 40, 52, 53, 54};
+    const int lanes[] = {9, 7, 8, 1, 2, 3, 4, 6, 5};
+    for (int i = 0; i < 9; ++i) {
+        const QByteArray place = placeName(lanes[i]).toLatin1();
+        QTest::addRow("keypad %s: %s", QKeySequence(digits[i]).toString().toLatin1().constData(),
+                      place.constData())
+            << digits[i] << keypad << 0u << true << lanes[i];
+        QTest::addRow("keypad %s, Num Lock off: %s",
+                      QKeySequence(unlocked[i]).toString().toLatin1().constData(),
+                      place.constData())
+            << unlocked[i] << keypad << 0u << true << lanes[i];
+        QTest::addRow("%s's key: %s", letters[i], place.constData())
+            << int(Qt::Key_A + letters[i][0] - 'A') << 0 << scanCodes[i] << true << lanes[i];
+    }
+    // By the key's place: AZERTY prints A on Q's key and Q on A's.
+    QTest::newRow("AZERTY's A on Q's key: top left") << int(Qt::Key_A) << 0 << 24u << true << 9;
+    QTest::newRow("AZERTY's Q on A's key: middle left") << int(Qt::Key_Q) << 0 << 38u << true << 1;
+    QTest::newRow("Q with no place known") << int(Qt::Key_Q) << 0 << 0u << true << 0;
+    QTest::newRow("7 above the letters") << int(Qt::Key_7) << 0 << 16u << true << 0;
+    QTest::newRow("Ctrl+Q") << int(Qt::Key_Q) << int(Qt::ControlModifier) << 24u << true << 0;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << keypad << 104u << true << 0;
+    QTest::newRow("outside a game: keypad 7") << int(Qt::Key_7) << keypad << 0u << false << 0;
+    QTest::newRow("outside a game: Q's key") << int(Qt::Key_Q) << 0 << 24u << false << 0;
+}
+
+void TestMainForm::keysCatchAtTheirHoles()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(uint, scanCode);
+    QFETCH(bool, inGame);
+    QFETCH(int, lane);
+    GameFixture f;
+    f.showMain();
+    if (inGame)
+        f.startGame();
+    raiseAllOfOneKind(f);
+    f.sound.clear();
+    // The focus is on a button: the field's keys are taken before it sees them.
+    pressKey(f.mainform().command(2), key, Qt::KeyboardModifiers(modifiers), scanCode);
+    for (int n = 1; n <= 9; ++n)
+        QCOMPARE(f.mainform().sushi(n)->y(), restLine(n) - (n == lane ? 0 : 8));
+    QCOMPARE(int(f.state().getcount), lane ? 1 : 0);
+    QCOMPARE(f.sound.played, lane ? Cues{Cue::Get} : Cues{});
+    QCOMPARE(f.mainform().schip(1)->picture().isNull(), lane == 0);
+}
+
+void TestMainForm::heldKeyCatchesOnce()
+{
+    GameFixture f;
+    f.showMain();
+    f.startGame();
+    raiseAllOfOneKind(f);
+    MainForm& w = f.mainform();
+    pressKey(&w, Qt::Key_Q, {}, 24); // no button has the focus: the window takes it
+    QCOMPARE(int(f.state().getcount), 1);
+    raiseAllOfOneKind(f); // top left up again
+    pressKey(&w, Qt::Key_Q, {}, 24, true);
+    QCOMPARE(int(f.state().getcount), 1);
+    QCOMPARE(w.sushi(9)->y(), 32 - 8);
+    // A piece at rest is behind its cover, for a key as for a click.
+    pressKey(&w, Qt::Key_Z, {}, 52);
+    pressKey(&w, Qt::Key_Z, {}, 52);
+    QCOMPARE(int(f.state().getcount), 2);
+    pressKey(&w, Qt::Key_Q, {}, 24);
+    QCOMPARE(int(f.state().getcount), 3);
 }
 
 void TestMainForm::plateRowSaysWhatItHolds_data()

@@ -23,7 +23,10 @@ import harness  # noqa: E402
 from harness import CheckFailed, XServer, check, wait_for  # noqa: E402
 
 KINDS = ["squid", "egg", "tuna", "inari", "roe", "natto", "pickle roll", "sea bream", "shrimp"]
-PIECE = re.compile(r"lane ([1-9]), (?:empty|(%s), (raised|down))$" % "|".join(KINDS))
+# Each lane's place in the field as its piece's name gives it.
+PLACES = {"top left": 9, "top middle": 7, "top right": 8, "middle left": 1, "middle": 2,
+          "middle right": 3, "bottom left": 4, "bottom middle": 6, "bottom right": 5}
+PIECE = re.compile(r"(%s), (?:empty|(%s), (raised|down))$" % ("|".join(PLACES), "|".join(KINDS)))
 TARGET = re.compile(r"target: (none|%s)$" % "|".join(KINDS))
 TIME = re.compile(r"TIME (none|[1-9][0-9]?)$")
 PLATES = re.compile(r"plates: (\d+) pieces?, (\d+) box(?:es)?$")
@@ -301,7 +304,7 @@ MAIN_AT_REST = [
     "  push button 'ABOUT' [Press]",
     "  push button 'END' [Press]",
     "  filler 'field'",
-] + [f"    image 'lane {n}, empty'" for n in (9, 7, 8, 1, 2, 3, 4, 6, 5)] + [
+] + [f"    image '{place}, empty'" for place in PLACES] + [
     "  filler 'plates: 0 pieces, 0 boxes'",
 ]
 
@@ -345,7 +348,7 @@ class NameChanges:
         name = event.source.name
         found = PIECE.match(name)
         if found:
-            self.heard.append((time.monotonic(), int(found.group(1)), name))
+            self.heard.append((time.monotonic(), PLACES[found.group(1)], name))
 
     def pump(self):
         while self.context.iteration(False):
@@ -412,10 +415,10 @@ class EarPlayer:
     display, through XTest), a few times in all. Both then stay as they are for
     longer than any click takes to arrive."""
 
-    CATCHES = 3
-
-    def __init__(self, display):
+    def __init__(self, display, keys=False, catches=3):
         self.env = dict(os.environ, DISPLAY=display)
+        self.keys = keys  # the letter key at the piece's place, not a click
+        self.catches = catches
         self.last = {}        # lane -> its state at the last look
         self.target = None
         self.target_since = 0.0
@@ -428,10 +431,14 @@ class EarPlayer:
         risen = [lane for lane, kind, state in pieces
                  if state == "raised" and self.last.get(lane) != "raised" and kind == target]
         self.last = {lane: state for lane, _, state in pieces}
-        if self.clicks >= self.CATCHES or target == "none" or now - self.target_since > 2:
+        if self.clicks >= self.catches or target == "none" or now - self.target_since > 2:
             return
         for lane in risen[:1]:
             self.clicks += 1
+            if self.keys:
+                subprocess.run(["xdotool", "key", LETTER_KEYS[lane]], env=self.env, timeout=30,
+                               check=True)
+                continue
             x, rest = LANE_PLACES[lane]
             # Just above its rest line: inside the piece while it is up at all.
             subprocess.run(["xdotool", "mousemove", str(152 + x + 16), str(201 + rest - 4),
@@ -442,6 +449,10 @@ class EarPlayer:
 # starts at (152, 201) on a screen without a window manager.
 LANE_PLACES = {9: (8, 32), 7: (56, 32), 8: (104, 32), 1: (8, 80), 2: (56, 80), 3: (104, 80),
                4: (8, 128), 6: (56, 128), 5: (104, 128)}
+
+
+# The letter key at each lane's place, on a US keyboard as Xvfb has it.
+LETTER_KEYS = {9: "q", 7: "w", 8: "e", 1: "a", 2: "s", 3: "d", 4: "z", 6: "x", 5: "c"}
 
 
 def watch_countdown(session, main, seconds, during=None, player=None):
@@ -469,7 +480,7 @@ def watch_countdown(session, main, seconds, during=None, player=None):
             name = piece.name
             found = PIECE.match(name)
             check(found, f"a piece is named {name!r}")
-            pieces.append((int(found.group(1)), found.group(2), found.group(3)))
+            pieces.append((PLACES[found.group(1)], found.group(2), found.group(3)))
             if found.group(3) == "raised":
                 raised.add(name)
         if player:
@@ -566,6 +577,44 @@ def scenario_tree(ctx):
     game.wait_end("END pressed through AT-SPI")
 
 
+def scenario_keys(ctx):
+    """A whole game from the keyboard alone, under openbox: Space on START
+    starts it, then the letter keys at the places the pieces' names give
+    take them, and the plate row counts every key that caught."""
+    session = ctx.session
+    x = XServer(session)
+    harness.WindowManager(session, x.display)
+    game, app, frame = start_main(ctx, display=x.display, platform="xcb")
+    main = Main(frame)
+    import pyatspi
+    wait_for("START to have the focus", lambda: main.buttons["START"].getState().contains(
+        pyatspi.STATE_FOCUSED), limit=20)
+    env = dict(os.environ, DISPLAY=x.display)
+    subprocess.run(["xdotool", "key", "space"], env=env, timeout=30, check=True)
+    player = EarPlayer(x.display, keys=True, catches=8)
+    watch_countdown(session, main, 60, player=player)
+    plates = PLATES.match(main.plates.name)
+    caught = int(plates.group(1)) + 10 * int(plates.group(2))
+    session.log(f"{player.clicks} keys by the names; the plate row says {main.plates.name!r}")
+    check(player.clicks >= 2, "fewer than two raised pieces were named with the target's kind")
+    check(caught == player.clicks, f"after {player.clicks} keys at pieces named as the target "
+          f"the row says {main.plates.name!r}")
+    # The name too, typed into the field that has the focus.
+    entry = app.window("dialog", "CONGRATULATION", limit=20)
+    subprocess.run(["xdotool", "type", "Kb"], env=env, timeout=30, check=True)
+    ok = one(entry, "push button", "OK")
+    wait_for("OK to work once a name is typed",
+             lambda: ok.getState().contains(pyatspi.STATE_ENABLED), limit=10)
+    press(ok)
+    table = app.window("dialog", "HIGH SCORE")
+    rows = [o.name for o in find(table, "label") if o.name[:1].isdigit()]
+    check(rows[0] == f"1st Kb さん {caught + 1} 個", f"after the game HIGH SCORE reads {rows}")
+    press(one(table, "push button", "OK"))
+    app.gone("HIGH SCORE")
+    press(main.buttons["END"])
+    game.wait_end("END pressed through AT-SPI")
+
+
 def open_by(app, frame, name, filename):
     showings = Showings()
     press(one(frame, "push button", name))
@@ -631,6 +680,7 @@ def scenario_xwayland(ctx):
 
 SCENARIOS = {
     "tree": scenario_tree,
+    "keys": scenario_keys,
     "wayland": scenario_wayland,
     "xwayland": scenario_xwayland,
 }
