@@ -145,6 +145,7 @@ MainForm::MainForm()
     buildField();
     buildPlateRow();
     namePieces();
+    m_notice = new accessibility::Notice(this);
 }
 
 void MainForm::buildSources()
@@ -315,6 +316,12 @@ void MainForm::showTimebox(const QString& caption)
 {
     m_timebox->setText(caption);
     accessibility::setName(m_timebox, timeName(caption));
+}
+
+void MainForm::notify(const QString& message)
+{
+    if (!message.isEmpty())
+        m_notice->say(message);
 }
 
 void MainForm::showPointer(bool chopsticks)

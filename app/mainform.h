@@ -19,6 +19,9 @@ class QTimer;
 
 namespace zunpo {
 
+namespace accessibility {
+class Notice;
+}
 class ImageControl;
 
 // The main window: the field of holes, the target and time boxes, the logo,
@@ -60,6 +63,8 @@ public:
     void showTarget(zunpo::Pic picture);
     void showTimebox(const QString& caption);
     void showPointer(bool chopsticks);
+    // Says a message to a screen reader at once; an empty one says nothing.
+    void notify(const QString& message);
     void setStartEnabled(bool enabled);
     // During a game a key catches at the hole in its place (see holeKey()).
     void setKeysCatch(bool catching) { m_keysCatch = catching; }
@@ -94,6 +99,7 @@ private:
     ImageControl* m_targetpic = nullptr;
     QLabel* m_timebox = nullptr;
     QWidget* m_picture4 = nullptr;
+    accessibility::Notice* m_notice = nullptr;
     ImageControl* m_ori = nullptr;
     ImageControl* m_hashi = nullptr;
     std::array<ImageControl*, 10> m_sushi{}; // [1..9]

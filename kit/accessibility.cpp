@@ -93,6 +93,8 @@ QAccessibleInterface* interfaceFor(const QString& key, QObject* object)
         return new Spanning(widget);
     // Asked once for each class from the most derived up: the image control by
     // its own name, the dialogs and plain containers by the Qt class they are.
+    if (key == QLatin1String("zunpo::accessibility::Notice"))
+        return new QAccessibleWidget(widget, QAccessible::Notification);
     if (key == QLatin1String("zunpo::ImageControl"))
         return new QAccessibleWidget(widget, QAccessible::Graphic);
     if (key == QLatin1String("QDialog"))
@@ -104,6 +106,21 @@ QAccessibleInterface* interfaceFor(const QString& key, QObject* object)
 }
 
 } // namespace
+
+Notice::Notice(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("notice"));
+    setGeometry(0, 0, 1, 1); // paints nothing, and lets the pointer through
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    hide();
+}
+
+void Notice::say(const QString& message)
+{
+    hide();
+    setAccessibleName(message);
+    show();
+}
 
 void install()
 {

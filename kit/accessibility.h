@@ -5,10 +5,19 @@
 // Qt
 #include <QRect>
 #include <QString>
-
-class QWidget;
+#include <QWidget>
 
 namespace zunpo::accessibility {
+
+// A line a screen reader speaks on its own, without the focus: a notification
+// in the window, out of sight, hidden, renamed and shown again for each message
+// (Orca speaks a notification as it is shown).
+class Notice : public QWidget {
+    Q_OBJECT
+public:
+    explicit Notice(QWidget* parent);
+    void say(const QString& message);
+};
 
 // Makes the game's own controls say what they are to assistive technology:
 // windows read as frames, image controls as pictures, and controls marked as

@@ -77,4 +77,16 @@ QString plateRowName(const PlateRow::Pictures& plates)
            counted(boxes, "box", "boxes");
 }
 
+QString timeNotice(int secondsLeft)
+{
+    if (secondsLeft != 30 && secondsLeft != 10 && secondsLeft != 5)
+        return QString();
+    return QStringLiteral("%1 seconds left").arg(secondsLeft);
+}
+
+QString resultNotice(int pieces)
+{
+    return QStringLiteral("time up: ") + counted(pieces, "piece", "pieces");
+}
+
 } // namespace zunpo

@@ -39,4 +39,10 @@ QString timeName(const QString& caption);
 // What the plate row holds: "plates: 3 pieces, 1 box".
 QString plateRowName(const PlateRow::Pictures& plates);
 
+// What a screen reader says of its own during a game, beside each new target:
+// the time left at a few moments ("10 seconds left"; empty at the others)...
+QString timeNotice(int secondsLeft);
+// ...and the game's end with the pieces taken ("time up: 3 pieces").
+QString resultNotice(int pieces);
+
 } // namespace zunpo

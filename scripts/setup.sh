@@ -22,7 +22,7 @@ test_packages=(
   pulseaudio pulseaudio-utils sox openbox
   python3 libx11-dev libxfixes-dev clang-format
   desktop-file-utils appstream dpkg-dev fakeroot man-db lintian
-  python3-pyatspi at-spi2-core dbus weston qt6-wayland xwayland
+  python3-pyatspi at-spi2-core dbus weston qt6-wayland xwayland orca
   mmdebstrap
 )
 # Only the benchmark (./bench/run) needs these: the instruction counter, a

@@ -11,6 +11,7 @@
 #include "support/gamefixture.h"
 
 // Qt
+#include <QAccessible>
 #include <QApplication>
 #include <QFontInfo>
 #include <QKeyEvent>
@@ -42,6 +43,7 @@ private slots:
     void windowsOpenDuringPause();
     void readsAsAWholeAtRest();
     void namesFollowTheGame();
+    void noticesSaySparingly();
     void keysCatchAtTheirHoles_data();
     void keysCatchAtTheirHoles();
     void heldKeyCatchesOnce();
@@ -406,6 +408,18 @@ void TestMainForm::windowsOpenDuringPause()
     QVERIFY(f.control().timetimer().isEnabled());
 }
 
+// Records what a notice says each time it is shown, as a screen reader hears it.
+class SaidLog : public QObject {
+public:
+    QStringList said;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            said << static_cast<QWidget*>(watched)->accessibleName();
+        return false;
+    }
+};
+
 // A key as X or Wayland delivers it: its meaning, and the key's place on the
 // keyboard as its native scan code (Linux's key number + 8).
 static void pressKey(QWidget* to, int key, Qt::KeyboardModifiers modifiers, quint32 scanCode,
@@ -504,6 +518,36 @@ void TestMainForm::namesFollowTheGame()
     QCOMPARE(w.targetpic()->accessibleName(), QStringLiteral("target: none"));
     for (int lane = 1; lane <= 9; ++lane)
         QCOMPARE(w.sushi(lane)->accessibleName(), placeName(lane) + QStringLiteral(", empty"));
+}
+
+void TestMainForm::noticesSaySparingly()
+{
+    // A screen reader speaks a notification as it is shown: each new target,
+    // the time left at 30, 10 and 5 seconds, and the result; nothing else.
+    GameFixture f;
+    f.showMain();
+    MainForm& w = f.mainform();
+    GameControl& c = f.control();
+    auto* notice = w.findChild<QWidget*>(QStringLiteral("notice"));
+    QVERIFY(notice && notice->isHidden()); // left out while there is nothing to say
+    QCOMPARE(QAccessible::queryAccessibleInterface(notice)->role(), QAccessible::Notification);
+    SaidLog log;
+    notice->installEventFilter(&log);
+    f.startGame();
+    for (int tick = 0; tick < 2; ++tick)
+        c.ttimer().fire();
+    QCOMPARE(log.said.size(), 2); // the same kind drawn again is said again
+    QCOMPARE(log.said.last(), QStringLiteral("target: ") + kindName(f.state().target));
+    QVERIFY(notice->isVisible());
+    log.said.clear();
+    f.onModal(QStringLiteral("nameinform"), [](QWidget* window) { window->close(); });
+    f.state().getcount = 2;
+    for (int second = 59; second >= 0; --second)
+        c.timetimer().fire();
+    QCOMPARE(log.said, (QStringList{"30 seconds left", "10 seconds left", "5 seconds left",
+                                    "time up: 2 pieces"}));
+    // Pointer clicks pass through it to the field.
+    QCOMPARE(f.controlAt(QPoint(0, 0))->objectName(), QStringLiteral("Picture1"));
 }
 
 void TestMainForm::keysCatchAtTheirHoles_data()

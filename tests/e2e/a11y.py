@@ -602,17 +602,91 @@ def scenario_keys(ctx):
     # The name too, typed into the field that has the focus.
     entry = app.window("dialog", "CONGRATULATION", limit=20)
     subprocess.run(["xdotool", "type", "Kb"], env=env, timeout=30, check=True)
+    finish_with_name(app, game, main, entry, f"1st Kb さん {caught + 1} 個")
+
+
+def finish_with_name(app, game, main, entry, first):
+    """The name entry's OK once a name is in, HIGH SCORE's first row, its OK, END."""
+    import pyatspi
     ok = one(entry, "push button", "OK")
     wait_for("OK to work once a name is typed",
              lambda: ok.getState().contains(pyatspi.STATE_ENABLED), limit=10)
     press(ok)
     table = app.window("dialog", "HIGH SCORE")
     rows = [o.name for o in find(table, "label") if o.name[:1].isdigit()]
-    check(rows[0] == f"1st Kb さん {caught + 1} 個", f"after the game HIGH SCORE reads {rows}")
+    check(rows[0] == first, f"after the game HIGH SCORE reads {rows}")
     press(one(table, "push button", "OK"))
     app.gone("HIGH SCORE")
     press(main.buttons["END"])
     game.wait_end("END pressed through AT-SPI")
+
+
+# Orca's debug file: "02:11:02.738660 - SPEECH OUTPUT: 'notification target: natto.'{...}".
+SPOKEN = re.compile(r"^(\d\d):(\d\d):(\d\d\.\d+) - SPEECH OUTPUT: '(.*)'\{", re.M)
+
+
+def scenario_orca(ctx):
+    """A whole game heard through Orca itself, under openbox, on the scenario's
+    own display and buses: the notifications say at least two targets, the time
+    and the result, and the game is heard less than once a second, never more
+    than three notifications in any three seconds."""
+    session = ctx.session
+    x = XServer(session)
+    harness.WindowManager(session, x.display)
+    bus = Bus(session)
+    # Orca's speech server wants a sound server, where it speaks into a null sink.
+    sound = harness.SoundServer(session)
+    home = session.private_dir("orca-home")
+    env = dict(os.environ, DISPLAY=x.display, HOME=home,
+               XDG_CONFIG_HOME=os.path.join(home, ".config"),
+               XDG_RUNTIME_DIR=session.private_dir("orca-run"),
+               DBUS_SESSION_BUS_ADDRESS=bus.address, PULSE_SERVER=sound.env["PULSE_SERVER"])
+    subprocess.run(["gsettings", "set", "org.gnome.desktop.a11y.applications",
+                    "screen-reader-enabled", "true"], env=env, timeout=30, check=True)
+    debug = session.path("orca-debug.txt")
+    session.on_close(lambda: session.keep("orca-speech.txt", "\n".join(
+        m.group(0) for m in SPOKEN.finditer(read_text(debug))).encode()))
+    session.spawn("orca", ["orca", "--replace", f"--debug-file={debug}"], env=env)
+    wait_for("Orca to say it is on", lambda: "Screen reader on." in read_text(debug), limit=60)
+    session.log("Orca is on")
+
+    game = Game(session, ctx.args.program, bus, display=x.display, platform="xcb")
+    app = App(session, game)
+    frame = app.window("frame", "Zunpo", limit=40)
+    main = Main(frame)
+    started = len(read_text(debug))
+    press(main.buttons["START"])
+    watch_countdown(session, main, 60)
+    entry = app.window("dialog", "CONGRATULATION", limit=20)
+    wait_for("Orca to say the result", lambda: "notification time up" in read_text(debug)[started:],
+             limit=20)
+    spoken = [(int(h) * 3600 + int(m) * 60 + float(sec), text)
+              for h, m, sec, text in SPOKEN.findall(read_text(debug)[started:])]
+    heard = [(when, text[len("notification "):].rstrip(".")) for when, text in spoken
+             if text.startswith("notification ")]
+    session.log(f"Orca said {len(spoken)} things in the game, {len(heard)} notifications: "
+                + "; ".join(text for _, text in heard))
+    targets = {text for _, text in heard if TARGET.match(text)}
+    check(len(targets) >= 2, f"Orca said fewer than two targets: {targets}")
+    check(any(re.match(r"\d+ seconds left$", text) for _, text in heard),
+          "Orca never said the time left")
+    check(re.match(r"time up: \d+ pieces?$", heard[-1][1]), f"Orca's last notification was "
+          f"{heard[-1][1]!r}, not the result")
+    length = heard[-1][0] - spoken[0][0]
+    check(len(spoken) < length, f"Orca said {len(spoken)} things in a {length:.0f}-second game")
+    busiest = max(sum(1 for other, _ in heard if when <= other < when + 3) for when, _ in heard)
+    check(busiest <= 3, f"Orca said {busiest} notifications within three seconds")
+    entry.queryComponent()  # still there: the name entry waits for a name
+    one(entry, "text").queryEditableText().insertText(0, "Orca", 4)
+    finish_with_name(app, game, main, entry, "1st Orca さん 1 個")
+
+
+def read_text(path):
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            return f.read()
+    except OSError:
+        return ""
 
 
 def open_by(app, frame, name, filename):
@@ -681,6 +755,7 @@ def scenario_xwayland(ctx):
 SCENARIOS = {
     "tree": scenario_tree,
     "keys": scenario_keys,
+    "orca": scenario_orca,
     "wayland": scenario_wayland,
     "xwayland": scenario_xwayland,
 }

@@ -66,6 +66,7 @@ endfunction()
 
 zunpo_add_a11y(e2e_a11y tree)
 zunpo_add_a11y(e2e_keys_play keys)
+zunpo_add_a11y(e2e_orca orca)
 zunpo_add_a11y(e2e_wayland wayland)
 zunpo_add_a11y(e2e_xwayland xwayland)
 
