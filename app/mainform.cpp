@@ -12,6 +12,7 @@
 #include "kit/setpos.h"
 #include "rules/accessiblenames.h"
 #include "rules/gamestate.h"
+#include "rules/translation.h"
 
 // Qt
 #include <QCloseEvent>
@@ -202,7 +203,7 @@ void MainForm::buildCaptions()
 
     ImageControl* logo =
         makeImage(this, QStringLiteral("Image4"), QRect(275, 0, 64, 64), pictures::logo());
-    logo->setAccessibleName(QStringLiteral("Zunpo logo"));
+    logo->setAccessibleName(translated(QT_TRANSLATE_NOOP("zunpo", "Zunpo logo")));
 }
 
 void MainForm::buildButtons()
@@ -228,7 +229,7 @@ void MainForm::buildButtons()
 void MainForm::buildField()
 {
     QWidget* field = makeBox(this, QStringLiteral("Picture1"), QRect(0, 0, 153, 153), FieldCyan);
-    field->setAccessibleName(QStringLiteral("field"));
+    field->setAccessibleName(translated(QT_TRANSLATE_NOOP("zunpo", "field")));
     const QPixmap cover = pictures::cover();
     const QPixmap hole = pictures::hole();
     // Later siblings stack in front, so the back-most image is made first.

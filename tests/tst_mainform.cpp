@@ -7,6 +7,7 @@
 #include "kit/imagecontrol.h"
 #include "kit/setpos.h"
 #include "rules/accessiblenames.h"
+#include "rules/translation.h"
 #include "support/accessibletree.h"
 #include "support/gamefixture.h"
 
@@ -47,6 +48,7 @@ private slots:
     void keysCatchAtTheirHoles_data();
     void keysCatchAtTheirHoles();
     void heldKeyCatchesOnce();
+    void namesInJapanese();
     void plateRowSaysWhatItHolds_data();
     void plateRowSaysWhatItHolds();
 };
@@ -633,6 +635,41 @@ void TestMainForm::heldKeyCatchesOnce()
     QCOMPARE(int(f.state().getcount), 2);
     pressKey(&w, Qt::Key_Q, {}, 24);
     QCOMPARE(int(f.state().getcount), 3);
+}
+
+void TestMainForm::namesInJapanese()
+{
+    // Under a Japanese locale what a screen reader reads is Japanese, the seed's
+    // captions and buttons as they stand; under an English one it is English.
+    loadTranslation(QLocale(QLocale::Japanese, QLocale::Japan));
+    PlateRow plates;
+    for (int c = 1; c <= 12; ++c)
+        plates.update(c, netaPic(3));
+    const QStringList japanese = {pieceName(9, true, netaPic(3)),
+                                  pieceName(2, false, netaPic(7)),
+                                  pieceName(5, false, Pic::Empty),
+                                  targetName(netaPic(1)),
+                                  targetName(Pic::Empty),
+                                  timeName(QStringLiteral("54")),
+                                  timeName(QString()),
+                                  plateRowName(plates.pictures()),
+                                  timeNotice(10),
+                                  resultNotice(12)};
+    QStringList tree;
+    {
+        GameFixture f;
+        f.showMain();
+        tree = accessibleTree(&f.mainform());
+    }
+    loadTranslation(QLocale(QLocale::English, QLocale::UnitedStates));
+    QCOMPARE(japanese, (QStringList{"左上、まぐろ、出ている", "真ん中、しんこ巻き、引っ込んでいる",
+                                    "右下、空", "ねらい：いか", "ねらい：なし", "時間 54",
+                                    "時間 なし", "皿：3個、1箱", "残り10秒", "時間切れ：12個"}));
+    QVERIFY(tree.contains(QStringLiteral("  StaticText TARGET")));
+    QVERIFY(tree.contains(QStringLiteral("  Button HIGH SCORE")));
+    QVERIFY(tree.contains(QStringLiteral("    Graphic 左上、空")));
+    QVERIFY(tree.contains(QStringLiteral("  Client 皿：0個、0箱")));
+    QCOMPARE(pieceName(9, true, netaPic(3)), QStringLiteral("top left, tuna, raised"));
 }
 
 void TestMainForm::plateRowSaysWhatItHolds_data()

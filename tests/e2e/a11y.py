@@ -125,7 +125,7 @@ class Game(harness.Game):
     ends as harness.Game does."""
 
     def __init__(self, session, program, bus, display=None, wayland=None, platform=None,
-                 session_type=None):
+                 session_type=None, lang=None):
         self.session = session
         home = session.private_dir("home")
         env = {
@@ -148,6 +148,9 @@ class Game(harness.Game):
         for name in ("LANG", "LC_ALL", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
             if name in os.environ:
                 env[name] = os.environ[name]
+        if lang:
+            env["LANG"] = lang
+            env.pop("LC_ALL", None)
         if platform == "wayland" and "ASAN_OPTIONS" in env:
             # Qt's Wayland plugin has no frame pointers: without the slow unwinder
             # its leaks at exit show no library to suppress them by.
@@ -689,6 +692,47 @@ def read_text(path):
         return ""
 
 
+JA_KINDS = ["いか", "たまご", "まぐろ", "いなり", "いくら", "なっとう", "しんこ巻き", "たい", "えび"]
+JA_PLACES = ["左上", "上", "右上", "左", "真ん中", "右", "左下", "下", "右下"]
+JA_PIECE = re.compile(r"(%s)、(?:空|(%s)、(出ている|引っ込んでいる))$"
+                      % ("|".join(JA_PLACES), "|".join(JA_KINDS)))
+
+
+def scenario_japanese(ctx):
+    """Under ja_JP.UTF-8 the pieces, the target, the time and the plate row are
+    named in Japanese, the seed's captions and buttons as they stand (the tree
+    scenario reads the same window in English under LANG=C)."""
+    session = ctx.session
+    x = XServer(session)
+    bus = Bus(session)
+    game = Game(session, ctx.args.program, bus, display=x.display, platform="xcb",
+                lang="ja_JP.UTF-8")
+    app = App(session, game)
+    frame = app.window("frame", "Zunpo", limit=40)
+    lines = app.keep_tree(frame, "tree-ja.txt")
+    buttons = [o.name for o in find(frame, "push button")]
+    check(buttons == ["START", "HIGH SCORE", "ABOUT", "END"], f"the buttons read {buttons}")
+    check("  label 'TARGET'" in lines and "    label '時間 なし'" in lines
+          and "  filler '皿：0個、0箱'" in lines and "    image 'ねらい：なし'" in lines,
+          "under ja_JP.UTF-8 the main window reads\n" + "\n".join(lines))
+    images = [o.name for o in find(frame, "image")]
+    check(sum(1 for name in images if JA_PIECE.match(name)) == 9,
+          f"the pieces are not named in Japanese: {images}")
+    press(one(frame, "push button", "START"))
+    pattern = re.compile(r"ねらい：(%s)$" % "|".join(JA_KINDS))
+
+    def named():
+        names = [o.name for o in find(frame, "image")]
+        target = [n for n in names if pattern.match(n)]
+        raised = [n for n in names if JA_PIECE.match(n) and n.endswith("、出ている")]
+        return (target, raised) if target and raised else None
+
+    target, raised = wait_for("a Japanese target and a raised piece", named, limit=30, pause=0.2)
+    session.log(f"in a game: {target[0]!r}, {raised[0]!r}")
+    press(one(frame, "push button", "END"))
+    game.wait_end("END under ja_JP.UTF-8")
+
+
 def open_by(app, frame, name, filename):
     showings = Showings()
     press(one(frame, "push button", name))
@@ -756,6 +800,7 @@ SCENARIOS = {
     "tree": scenario_tree,
     "keys": scenario_keys,
     "orca": scenario_orca,
+    "japanese": scenario_japanese,
     "wayland": scenario_wayland,
     "xwayland": scenario_xwayland,
 }
