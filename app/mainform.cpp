@@ -283,7 +283,6 @@ void MainForm::showPiece(int n, int top, Pic picture)
     image->move(image->x(), top);
     image->setPicture(pictureOf(picture));
     m_shown[n] = picture;
-    m_renamed[n] = true;
     if (!m_pieceNames->isActive())
         m_pieceNames->start();
 }
@@ -291,13 +290,9 @@ void MainForm::showPiece(int n, int top, Pic picture)
 void MainForm::namePieces()
 {
     m_pieceNames->stop();
-    for (int n = 1; n <= 9; ++n) {
-        if (!m_renamed[n])
-            continue;
-        m_renamed[n] = false;
+    for (int n = 1; n <= 9; ++n)
         accessibility::setName(m_sushi[n],
                                pieceName(n, pieceRaised(n, m_sushi[n]->y()), m_shown[n]));
-    }
 }
 
 void MainForm::showPlates(const PlateRow::Pictures& plates)

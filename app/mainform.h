@@ -107,9 +107,7 @@ private:
     std::array<ImageControl*, 21> m_schip{}; // [1..20]
     std::array<QPushButton*, 5> m_command{}; // [1..4]
     std::array<Pic, 10> m_shown{};           // [1..9] what each piece shows
-    // The pieces renamed once a burst of changes is over.
-    QTimer* m_pieceNames = nullptr;
-    std::array<bool, 10> m_renamed{}; // [1..9]
+    QTimer* m_pieceNames = nullptr;          // names the pieces once a burst of changes is over
     bool m_framed = false;
     bool m_keysCatch = false;
     mutable bool m_sourcesLoaded = false;
