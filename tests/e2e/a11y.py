@@ -679,7 +679,6 @@ def scenario_orca(ctx):
     check(len(spoken) < length, f"Orca said {len(spoken)} things in a {length:.0f}-second game")
     busiest = max(sum(1 for other, _ in heard if when <= other < when + 3) for when, _ in heard)
     check(busiest <= 3, f"Orca said {busiest} notifications within three seconds")
-    entry.queryComponent()  # still there: the name entry waits for a name
     one(entry, "text").queryEditableText().insertText(0, "Orca", 4)
     finish_with_name(app, game, main, entry, "1st Orca さん 1 個")
 
