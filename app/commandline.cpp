@@ -4,6 +4,7 @@
 
 // Zunpo
 #include "kit/identity.h"
+#include "rules/translation.h"
 
 // system
 #include <iterator>
@@ -81,8 +82,8 @@ CommandLine refusal(const QString& what)
     CommandLine line;
     line.action = CommandLine::Action::Refuse;
     line.exitStatus = 2;
-    line.text =
-        QStringLiteral("%1: %2 (try '%1 --help')\n").arg(QLatin1String(identity::program), what);
+    line.text = translated(QT_TRANSLATE_NOOP("zunpo", "%1: %2 (try '%1 --help')\n"))
+                    .arg(QLatin1String(identity::program), what);
     return line;
 }
 
@@ -91,25 +92,27 @@ CommandLine refusal(const QString& what)
 QString helpText()
 {
     const QString program = QLatin1String(identity::program);
-    return QStringLiteral(
-               "Usage: %1 [--help | --version] [QT-OPTION]...\n"
-               "\n"
-               "%2, a %3. Nine pieces of sushi rise and sink in\n"
-               "a field of holes; click the raised ones that match the TARGET before\n"
-               "the minute runs out. The three best results are kept in a table.\n"
-               "\n"
-               "Options:\n"
-               "  -h, --help     print this help and exit\n"
-               "      --version  print the name and version and exit\n"
-               "\n"
-               "Qt's own options are passed on to Qt, among them:\n"
-               "  -platform NAME[:OPTIONS]  the window system (xcb, wayland, offscreen)\n"
-               "  -display HOST:N           the X display to open instead of $DISPLAY\n"
-               "  -style NAME, -reverse, -session ID\n"
-               "\n"
-               "The scores are kept in $XDG_CONFIG_HOME/%1/%1.conf (by default\n"
-               "~/.config/%1/%1.conf), section [setting]. The game needs a graphical\n"
-               "display. More in the manual page %1(6); homepage: %4\n")
+    return translated(
+               QT_TRANSLATE_NOOP(
+                   "zunpo",
+                   "Usage: %1 [--help | --version] [QT-OPTION]...\n"
+                   "\n"
+                   "%2, a %3. Nine pieces of sushi rise and sink in\n"
+                   "a field of holes; click the raised ones that match the TARGET before\n"
+                   "the minute runs out. The three best results are kept in a table.\n"
+                   "\n"
+                   "Options:\n"
+                   "  -h, --help     print this help and exit\n"
+                   "      --version  print the name and version and exit\n"
+                   "\n"
+                   "Qt's own options are passed on to Qt, among them:\n"
+                   "  -platform NAME[:OPTIONS]  the window system (xcb, wayland, offscreen)\n"
+                   "  -display HOST:N           the X display to open instead of $DISPLAY\n"
+                   "  -style NAME, -reverse, -session ID\n"
+                   "\n"
+                   "The scores are kept in $XDG_CONFIG_HOME/%1/%1.conf (by default\n"
+                   "~/.config/%1/%1.conf), section [setting]. The game needs a graphical\n"
+                   "display. More in the manual page %1(6); homepage: %4\n"))
         .arg(program, QLatin1String(identity::name), QLatin1String(identity::summary),
              QLatin1String(identity::homepage));
 }
@@ -122,7 +125,8 @@ CommandLine readCommandLine(const QStringList& arguments)
         const QString& argument = arguments.at(i);
         // The game takes no file or word, so nothing may follow "--".
         if (endOfOptions || !argument.startsWith(u'-') || argument.size() == 1)
-            return refusal(QStringLiteral("unexpected argument %1").arg(quoted(argument)));
+            return refusal(translated(QT_TRANSLATE_NOOP("zunpo", "unexpected argument %1"))
+                               .arg(quoted(argument)));
         if (argument == QLatin1String("--")) {
             endOfOptions = true;
             continue;
@@ -143,12 +147,14 @@ CommandLine readCommandLine(const QStringList& arguments)
         const qsizetype equals = name.indexOf(u'=');
         const QtOption* option = findQtOption(equals >= 0 ? name.left(equals) : name);
         if (!option || (equals >= 0 && !option->takesEquals))
-            return refusal(QStringLiteral("unknown option %1").arg(quoted(argument)));
+            return refusal(
+                translated(QT_TRANSLATE_NOOP("zunpo", "unknown option %1")).arg(quoted(argument)));
         if (equals >= 0 || !option->takesValue)
             continue;
         // Qt takes whatever follows as the value, even a word with a dash.
         if (i + 1 == arguments.size())
-            return refusal(QStringLiteral("option %1 needs a value").arg(quoted(argument)));
+            return refusal(translated(QT_TRANSLATE_NOOP("zunpo", "option %1 needs a value"))
+                               .arg(quoted(argument)));
         const QString& value = arguments.at(++i);
         if (name == QLatin1String("platform"))
             line.platform = value;

@@ -4,6 +4,7 @@
 
 // Zunpo
 #include "kit/programend.h"
+#include "rules/accessiblenames.h"
 #include "rules/game.h"
 #include "sound/sounds.h"
 
@@ -55,6 +56,7 @@ void GameControl::countdownTick()
     --m_state.timeleft;
     if (m_state.timeleft != 0) {
         emit timeboxChanged(QString::number(m_state.timeleft));
+        emit notice(timeNotice(m_state.timeleft));
         return;
     }
     emit timeboxChanged(QString()); // "0" is never seen
@@ -62,6 +64,7 @@ void GameControl::countdownTick()
     emit pointerChanged(false);
     m_game.blankPictures();
     setPhase(Phase::Idle);
+    emit notice(resultNotice(m_state.getcount));
     if (m_handOff)
         m_handOff();
 }

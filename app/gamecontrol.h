@@ -52,6 +52,8 @@ signals:
     void phaseChanged(zunpo::GameControl::Phase phase);
     void timeboxChanged(const QString& caption);
     void pointerChanged(bool chopsticks);
+    // What a screen reader is to say now: the time left at a few moments, the result.
+    void notice(const QString& message);
 
 private:
     void countdownTick();

@@ -7,6 +7,7 @@
 #include "app/zunpo.h"
 #include "kit/identity.h"
 #include "kit/programend.h"
+#include "rules/translation.h"
 #include "sound/desktopsound.h"
 
 // Qt
@@ -45,6 +46,9 @@ int main(int argc, char* argv[])
     // Before any library takes a relative folder as one under the current one.
     zunpo::dropRelativeXdgPaths();
 
+    // The player's language first: --help and the refusals are printed before
+    // QApplication exists, from the game's own translator.
+    zunpo::loadTranslation();
     // Read before QApplication, so that --help and --version need no display.
     const zunpo::CommandLine line = zunpo::readCommandLine(argc, argv);
     if (line.action != zunpo::CommandLine::Action::Play)

@@ -11,11 +11,15 @@
 #include "kit/pictures.h"
 #include "kit/setpos.h"
 #include "rules/accessiblenames.h"
+#include "rules/gamestate.h"
+#include "rules/translation.h"
 
 // Qt
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QWindow>
 
 namespace zunpo {
@@ -79,6 +83,33 @@ constexpr FieldImage FrontToBack[] = {
     {FieldPart::Hole, "Image1", 0, 8, 16},
 };
 
+// The keys of the field, each at its hole's place: the keypad's digits (Home,
+// Up, PgUp and the rest with Num Lock off), and the letters on the keys of Q W
+// E, A S D and Z X C, taken by their place on the keyboard, which X and Wayland
+// number alike (Linux's key number + 8), whatever a layout prints on them.
+constexpr int KeypadKeys[3][3][2] = {
+    {{Qt::Key_7, Qt::Key_Home}, {Qt::Key_8, Qt::Key_Up}, {Qt::Key_9, Qt::Key_PageUp}},
+    {{Qt::Key_4, Qt::Key_Left}, {Qt::Key_5, Qt::Key_Clear}, {Qt::Key_6, Qt::Key_Right}},
+    {{Qt::Key_1, Qt::Key_End}, {Qt::Key_2, Qt::Key_Down}, {Qt::Key_3, Qt::Key_PageDown}},
+};
+constexpr quint32 LetterKeys[3][3] = {{24, 25, 26}, {38, 39, 40}, {52, 53, 54}};
+
+// The lane whose hole a key stands for, or 0.
+int holeKey(const QKeyEvent& key)
+{
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return 0;
+    const bool keypad = key.modifiers() & Qt::KeypadModifier;
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column) {
+            const int* digit = KeypadKeys[row][column];
+            if (keypad ? key.key() == digit[0] || key.key() == digit[1]
+                       : key.nativeScanCode() == LetterKeys[row][column])
+                return LaneGrid[row][column];
+        }
+    return 0;
+}
+
 QString arrayName(const char* name, int index)
 {
     return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
@@ -99,11 +130,22 @@ MainForm::MainForm()
     placeOnScreen(*this, ClientCorner);
     setColour(this, QPalette::Window, WindowColour);
 
+    // The nine lanes tick together, and the end of a game blanks them just
+    // after its last tick: their names go out once that is over, so that a
+    // listener hears each piece once, with its name as it now stands.
+    m_pieceNames = new QTimer(this);
+    m_pieceNames->setObjectName(QStringLiteral("pieceNames"));
+    m_pieceNames->setSingleShot(true);
+    m_pieceNames->setInterval(20);
+    connect(m_pieceNames, &QTimer::timeout, this, &MainForm::namePieces);
+
     buildSources();
     buildCaptions();
     buildButtons();
     buildField();
     buildPlateRow();
+    namePieces();
+    m_notice = new accessibility::Notice(this);
 }
 
 void MainForm::buildSources()
@@ -160,7 +202,7 @@ void MainForm::buildCaptions()
 
     ImageControl* logo =
         makeImage(this, QStringLiteral("Image4"), QRect(275, 0, 64, 64), pictures::logo());
-    logo->setAccessibleName(QStringLiteral("Zunpo logo"));
+    logo->setAccessibleName(translated(QT_TRANSLATE_NOOP("zunpo", "Zunpo logo")));
 }
 
 void MainForm::buildButtons()
@@ -174,6 +216,7 @@ void MainForm::buildButtons()
         button->setObjectName(QStringLiteral("Command%1").arg(number));
         button->setGeometry(160, tops[number], 177, 17);
         button->setFont(fonts::gothic(9, false));
+        button->installEventFilter(this); // the field's keys reach the focus first
         m_command[number] = button;
     }
     connect(m_command[1], &QPushButton::clicked, this, &MainForm::startClicked);
@@ -185,7 +228,7 @@ void MainForm::buildButtons()
 void MainForm::buildField()
 {
     QWidget* field = makeBox(this, QStringLiteral("Picture1"), QRect(0, 0, 153, 153), FieldCyan);
-    field->setAccessibleName(QStringLiteral("field"));
+    field->setAccessibleName(translated(QT_TRANSLATE_NOOP("zunpo", "field")));
     const QPixmap cover = pictures::cover();
     const QPixmap hole = pictures::hole();
     // Later siblings stack in front, so the back-most image is made first.
@@ -238,14 +281,17 @@ void MainForm::showPiece(int n, int top, Pic picture)
     ImageControl* image = m_sushi[n];
     image->move(image->x(), top);
     image->setPicture(pictureOf(picture));
-    // Most ticks only move a piece: its name is made again only when its kind or
-    // its raised state changes, which keeps the tick's work small.
-    const bool raised = pieceRaised(n, top);
-    PieceTold& told = m_told[n];
-    if (!told.valid || told.picture != picture || told.raised != raised) {
-        told = {picture, raised, true};
-        accessibility::setName(image, pieceName(n, raised, picture));
-    }
+    m_shown[n] = picture;
+    if (!m_pieceNames->isActive())
+        m_pieceNames->start();
+}
+
+void MainForm::namePieces()
+{
+    m_pieceNames->stop();
+    for (int n = 1; n <= 9; ++n)
+        accessibility::setName(m_sushi[n],
+                               pieceName(n, pieceRaised(n, m_sushi[n]->y()), m_shown[n]));
 }
 
 void MainForm::showPlates(const PlateRow::Pictures& plates)
@@ -265,6 +311,12 @@ void MainForm::showTimebox(const QString& caption)
 {
     m_timebox->setText(caption);
     accessibility::setName(m_timebox, timeName(caption));
+}
+
+void MainForm::notify(const QString& message)
+{
+    if (!message.isEmpty())
+        m_notice->say(message);
 }
 
 void MainForm::showPointer(bool chopsticks)
@@ -309,8 +361,29 @@ void MainForm::paintEvent(QPaintEvent* event)
     }
 }
 
+bool MainForm::catchByKey(const QKeyEvent& key)
+{
+    const int n = m_keysCatch ? holeKey(key) : 0;
+    if (n == 0)
+        return false;
+    // As a click there would: a piece reaches above its cover only when raised.
+    // A held key catches once.
+    if (!key.isAutoRepeat() && pieceRaised(n, m_sushi[n]->y()))
+        emit pieceClicked(n);
+    return true;
+}
+
+void MainForm::keyPressEvent(QKeyEvent* event)
+{
+    if (!catchByKey(*event))
+        QWidget::keyPressEvent(event);
+}
+
 bool MainForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress && watched != windowHandle() &&
+        catchByKey(*static_cast<QKeyEvent*>(event)))
+        return true;
     // A window manager's frame is known only once the window is on the screen:
     // fit the window again, once, by its real outer size.
     if (!m_framed && watched == windowHandle() && event->type() == QEvent::Expose &&

@@ -12,11 +12,16 @@
 // system
 #include <array>
 
+class QKeyEvent;
 class QLabel;
 class QPushButton;
+class QTimer;
 
 namespace zunpo {
 
+namespace accessibility {
+class Notice;
+}
 class ImageControl;
 
 // The main window: the field of holes, the target and time boxes, the logo,
@@ -47,7 +52,11 @@ public:
     void showTarget(zunpo::Pic picture);
     void showTimebox(const QString& caption);
     void showPointer(bool chopsticks);
+    // Says a message to a screen reader at once; an empty one says nothing.
+    void notify(const QString& message);
     void setStartEnabled(bool enabled);
+    // During a game a key catches at the hole in its place (see holeKey()).
+    void setKeysCatch(bool catching) { m_keysCatch = catching; }
     // Reads the hidden pictures the others borrow from, if not done yet: after
     // the first frame, or when a piece, the plates or the pointer first need one.
     void loadSources();
@@ -67,6 +76,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildCaptions();
@@ -74,28 +84,27 @@ private:
     void buildField();
     void buildPlateRow();
     void buildSources();
+    void namePieces();
+    bool catchByKey(const QKeyEvent& key);
 
     QPixmap pictureOf(Pic pic);
 
     ImageControl* m_targetpic = nullptr;
     QLabel* m_timebox = nullptr;
     QWidget* m_picture4 = nullptr;
+    accessibility::Notice* m_notice = nullptr;
     ImageControl* m_ori = nullptr;
     ImageControl* m_hashi = nullptr;
     std::array<ImageControl*, 10> m_sushi{}; // [1..9]
     std::array<ImageControl*, 10> m_neta{};  // [1..9]
     std::array<ImageControl*, 21> m_schip{}; // [1..20]
     std::array<QPushButton*, 5> m_command{}; // [1..4]
-    // What each lane's name last told: its picture and whether it was raised.
-    struct PieceTold {
-        Pic picture;
-        bool raised = false;
-        bool valid = false;
-    };
-    std::array<PieceTold, 10> m_told{}; // [1..9]
+    std::array<Pic, 10> m_shown{};           // [1..9] what each piece shows
+    QTimer* m_pieceNames = nullptr;          // names the pieces once a burst of changes is over
     bool m_framed = false;
     bool m_painted = false;
     bool m_sourcesLoaded = false;
+    bool m_keysCatch = false;
 };
 
 } // namespace zunpo

@@ -5,6 +5,7 @@
 // Zunpo
 #include "kit/pictures.h"
 #include "kit/windowgone.h"
+#include "rules/accessiblenames.h"
 #include "rules/scoretable.h"
 #include "sound/sounds.h"
 
@@ -42,8 +43,16 @@ void Zunpo::wireMainform()
     QObject::connect(&m_game, &Game::targetChanged, w, &MainForm::showTarget);
     QObject::connect(&m_control, &GameControl::timeboxChanged, w, &MainForm::showTimebox);
     QObject::connect(&m_control, &GameControl::pointerChanged, w, &MainForm::showPointer);
+    // ...and what a screen reader says of its own: each target as it is drawn,
+    // the time at a few moments, the result.
+    QObject::connect(&m_game, &Game::targetChanged, w, [w](Pic target) {
+        if (!target.isEmpty())
+            w->notify(targetName(target));
+    });
+    QObject::connect(&m_control, &GameControl::notice, w, &MainForm::notify);
     QObject::connect(&m_control, &GameControl::phaseChanged, w, [w](GameControl::Phase phase) {
         w->setStartEnabled(phase == GameControl::Phase::Idle);
+        w->setKeysCatch(phase == GameControl::Phase::Playing);
     });
     // ...and what the player does.
     QObject::connect(w, &MainForm::pieceClicked, &m_game, &Game::pieceClicked);

@@ -11,6 +11,7 @@ namespace zunpo::accessibility {
 namespace {
 
 constexpr char DecorationProperty[] = "zunpoDecoration";
+constexpr char SpanProperty[] = "zunpoSpan";
 
 bool isDecoration(const QWidget* control)
 {
@@ -53,13 +54,47 @@ private:
     }
 };
 
+// Decoration has an interface that no one can use, so that showing it or
+// renaming it tells assistive technology nothing.
+class Unread : public QAccessibleWidget {
+public:
+    using QAccessibleWidget::QAccessibleWidget;
+    bool isValid() const override { return false; }
+};
+
+// A label that reads for a whole row of its parent: its box is the row's.
+class Spanning : public QAccessibleWidget {
+public:
+    explicit Spanning(QWidget* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+    QRect rect() const override
+    {
+        const QRect span = widget()->property(SpanProperty).toRect();
+        return QRect(widget()->parentWidget()->mapToGlobal(span.topLeft()), span.size());
+    }
+};
+
+// An interface made before (setting a label's text makes one) would go on
+// speaking for the control as it was: the next one asked for is made afresh.
+void forget(QWidget* control)
+{
+    if (QAccessible::isActive())
+        QAccessible::deleteAccessibleInterface(
+            QAccessible::uniqueId(QAccessible::queryAccessibleInterface(control)));
+}
+
 QAccessibleInterface* interfaceFor(const QString& key, QObject* object)
 {
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget)
         return nullptr;
+    if (isDecoration(widget))
+        return new Unread(widget);
+    if (widget->property(SpanProperty).isValid())
+        return new Spanning(widget);
     // Asked once for each class from the most derived up: the image control by
     // its own name, the dialogs and plain containers by the Qt class they are.
+    if (key == QLatin1String("zunpo::accessibility::Notice"))
+        return new QAccessibleWidget(widget, QAccessible::Notification);
     if (key == QLatin1String("zunpo::ImageControl"))
         return new QAccessibleWidget(widget, QAccessible::Graphic);
     if (key == QLatin1String("QDialog"))
@@ -71,6 +106,21 @@ QAccessibleInterface* interfaceFor(const QString& key, QObject* object)
 }
 
 } // namespace
+
+Notice::Notice(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("notice"));
+    setGeometry(0, 0, 1, 1); // paints nothing, and lets the pointer through
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    hide();
+}
+
+void Notice::say(const QString& message)
+{
+    hide();
+    setAccessibleName(message);
+    show();
+}
 
 void install()
 {
@@ -84,6 +134,13 @@ void install()
 void setDecoration(QWidget* control)
 {
     control->setProperty(DecorationProperty, true);
+    forget(control);
+}
+
+void setSpan(QWidget* label, QRect span)
+{
+    label->setProperty(SpanProperty, span);
+    forget(label);
 }
 
 void setName(QWidget* control, const QString& name)

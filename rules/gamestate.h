@@ -22,6 +22,9 @@ constexpr int restLine(int lane)
     return lane >= 7 ? 32 : lane <= 3 ? 80 : 128;
 }
 
+// The field as the screen shows it: its rows from the top, each from the left.
+constexpr int LaneGrid[3][3] = {{9, 7, 8}, {1, 2, 3}, {4, 6, 5}};
+
 // One lane: its state in the rise-and-sink cycle and its piece, together.
 struct Lane {
     qint16 sstate = 0; // 0..8

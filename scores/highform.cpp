@@ -44,9 +44,13 @@ HighForm::HighForm() : Form(QStringLiteral("HIGH SCORE"), QSize(313, 129))
         m_row[rank] = {place[rank], m_pname[rank], san, m_pscore[rank], ko};
         // A row reads as one line, through its name's label; its other parts
         // would read as loose words.
-        for (QLabel* part : m_row[rank])
+        QRect row;
+        for (QLabel* part : m_row[rank]) {
+            row |= part->geometry();
             if (part != m_pname[rank])
                 accessibility::setDecoration(part);
+        }
+        accessibility::setSpan(m_pname[rank], row);
     }
     m_command1 = addOkButton(QStringLiteral("Command1"), QRect(112, 104, 81, 17));
     for (int rank = 1; rank <= 3; ++rank)

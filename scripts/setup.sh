@@ -8,7 +8,7 @@ set -euo pipefail
 # ./play: what configures and builds the game, and what it needs at run time.
 build_packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev qt6-l10n-tools
   libpulse-dev libsndfile1-dev libcanberra-dev
 )
 run_packages=(
@@ -23,8 +23,8 @@ test_packages=(
   pulseaudio pulseaudio-utils sox openbox
   python3 libx11-dev libxfixes-dev clang-format reuse
   desktop-file-utils appstream dpkg-dev fakeroot man-db lintian
-  python3-pyatspi at-spi2-core dbus weston qt6-wayland xwayland
-  mmdebstrap stress-ng
+  python3-pyatspi at-spi2-core dbus weston qt6-wayland xwayland orca
+  locales-all mmdebstrap stress-ng
 )
 # Only the benchmark (./bench/run) needs these: the instruction counter, a
 # PipeWire server to measure sound against, and XTest for real clicks.

@@ -38,7 +38,7 @@ function(zunpo_add_test_linking name support)
     set_tests_properties(${name} PROPERTIES
         LABELS unit
         TIMEOUT 120
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_SOURCE_DIR}/tests/support/offscreen.json;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config/${name};XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-runtime;PULSE_SERVER=unix:/nonexistent/zunpo-test;DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/zunpo-test-bus")
+        ENVIRONMENT "LANG=C;LC_ALL=;LANGUAGE=;QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_SOURCE_DIR}/tests/support/offscreen.json;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config/${name};XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-runtime;PULSE_SERVER=unix:/nonexistent/zunpo-test;DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/zunpo-test-bus")
 endfunction()
 
 zunpo_add_rules_test(tst_lanes tests/tst_lanes.cpp)

@@ -11,6 +11,7 @@
 #include "app/displaycheck.h"
 #include "app/xdgpaths.h"
 #include "kit/identity.h"
+#include "rules/translation.h"
 
 // Qt
 #include <QRegularExpression>
@@ -41,6 +42,7 @@ private slots:
     void refusalStaysOneShortLine();
     void versionNamesTheBuild();
     void helpTellsTheOptionsAndTheScoreFile();
+    void japaneseBeforeTheApplication();
     void platformsQtTries_data();
     void platformsQtTries();
     void cannotServeLine_data();
@@ -457,6 +459,25 @@ void TestCommandLine::relativeXdgPathsDropped()
     QFETCH(QByteArray, kept);
 
     QCOMPARE(validXdgPaths(value, list).value_or("-"), kept);
+}
+
+void TestCommandLine::japaneseBeforeTheApplication()
+{
+    // --help and the refusals are made before QApplication exists, and read in
+    // the player's language all the same; an English locale keeps them English.
+    const QString english = readCommandLine(QStringList{"--bogus"}).text;
+    loadTranslation(QLocale(QLocale::Japanese, QLocale::Japan));
+    const CommandLine refused = readCommandLine(QStringList{"--bogus"});
+    const QString help = helpText();
+    loadTranslation(QLocale(QLocale::English, QLocale::UnitedStates));
+    QCOMPARE(
+        refused.text,
+        QStringLiteral("zunpo: 知らないオプション '--bogus'（'zunpo --help' を見てください）\n"));
+    QCOMPARE(refused.exitStatus, 2);
+    QVERIFY(help.startsWith(QStringLiteral("使い方: zunpo [--help | --version]")));
+    QVERIFY(help.contains(QStringLiteral("~/.config/zunpo/zunpo.conf")));
+    QCOMPARE(readCommandLine(QStringList{"--bogus"}).text, english);
+    QCOMPARE(english, QStringLiteral("zunpo: unknown option '--bogus' (try 'zunpo --help')\n"));
 }
 
 QTEST_APPLESS_MAIN(TestCommandLine)

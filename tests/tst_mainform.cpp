@@ -7,14 +7,20 @@
 #include "kit/imagecontrol.h"
 #include "kit/setpos.h"
 #include "rules/accessiblenames.h"
+#include "rules/translation.h"
 #include "support/accessibletree.h"
 #include "support/gamefixture.h"
 
 // Qt
+#include <QAccessible>
+#include <QApplication>
 #include <QFontInfo>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 using namespace zunpo;
@@ -38,6 +44,11 @@ private slots:
     void windowsOpenDuringPause();
     void readsAsAWholeAtRest();
     void namesFollowTheGame();
+    void noticesSaySparingly();
+    void keysCatchAtTheirHoles_data();
+    void keysCatchAtTheirHoles();
+    void heldKeyCatchesOnce();
+    void namesInJapanese();
     void plateRowSaysWhatItHolds_data();
     void plateRowSaysWhatItHolds();
 };
@@ -400,6 +411,39 @@ void TestMainForm::windowsOpenDuringPause()
     QVERIFY(f.control().timetimer().isEnabled());
 }
 
+// Records what a notice says each time it is shown, as a screen reader hears it.
+class SaidLog : public QObject {
+public:
+    QStringList said;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            said << static_cast<QWidget*>(watched)->accessibleName();
+        return false;
+    }
+};
+
+// A key as X or Wayland delivers it: its meaning, and the key's place on the
+// keyboard as its native scan code (Linux's key number + 8).
+static void pressKey(QWidget* to, int key, Qt::KeyboardModifiers modifiers, quint32 scanCode,
+                     bool repeat = false)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, scanCode, 0, 0, QString(), repeat);
+    QApplication::sendEvent(to, &press);
+}
+
+// Every piece up 8 pixels, all of kind 1, the target 1: any catch counts.
+static void raiseAllOfOneKind(GameFixture& f)
+{
+    for (int lane = 1; lane <= 9; ++lane) {
+        for (int tick = 0; tick < 2; ++tick)
+            f.control().stimer(lane).fire();
+        f.state().lane[lane].kind = 1;
+        f.state().lane[lane].picture = netaPic(1);
+    }
+    f.state().target = 1;
+}
+
 QTEST_MAIN(TestMainForm)
 #include "tst_mainform.moc"
 
@@ -409,16 +453,30 @@ void TestMainForm::readsAsAWholeAtRest()
     f.showMain();
     // Holes, covers, plate slots and the hidden source pictures are left out.
     QStringList want = {
-        "Window Zunpo",        "  StaticText TARGET",      "  StaticText TIME",
-        "  Client ",           "    Graphic target: none", "  Client ",
-        "    StaticText TIME", "  Graphic Zunpo logo",     "  Button START",
-        "  Button HIGH SCORE", "  Button ABOUT",           "  Button END",
+        "Window Zunpo",
+        "  StaticText TARGET",
+        "  StaticText TIME",
+        "  Client ",
+        "    Graphic target: none",
+        "  Client ",
+        "    StaticText TIME none",
+        "  Graphic Zunpo logo",
+        "  Button START",
+        "  Button HIGH SCORE",
+        "  Button ABOUT",
+        "  Button END",
         "  Client field",
     };
     for (int lane : {9, 7, 8, 1, 2, 3, 4, 6, 5})
-        want << QStringLiteral("    Graphic lane %1, empty").arg(lane);
+        want << QStringLiteral("    Graphic %1, empty").arg(placeName(lane));
     want << "  Client plates: 0 pieces, 0 boxes";
     QCOMPARE(accessibleTree(&f.mainform()), want);
+}
+
+// The pieces are renamed once a burst of changes is over.
+static void waitForPieceNames(MainForm& w)
+{
+    QTRY_VERIFY(!w.findChild<QTimer*>(QStringLiteral("pieceNames"))->isActive());
 }
 
 void TestMainForm::namesFollowTheGame()
@@ -439,17 +497,18 @@ void TestMainForm::namesFollowTheGame()
     for (int lane = 1; lane <= 9; ++lane)
         for (int tick = 0; tick < lane; ++tick)
             c.stimer(lane).fire();
+    waitForPieceNames(w);
     for (int lane = 1; lane <= 9; ++lane) {
         const Lane& l = f.state().lane[lane];
-        const QString want =
-            l.picture.isEmpty()
-                ? QStringLiteral("lane %1, empty").arg(lane)
-                : QStringLiteral("lane %1, %2, %3")
-                      .arg(lane)
-                      .arg(kindName(l.kind), l.y < restLine(lane) ? "raised" : "down");
+        const QString want = l.picture.isEmpty()
+                                 ? QStringLiteral("%1, empty").arg(placeName(lane))
+                                 : QStringLiteral("%1, %2, %3")
+                                       .arg(placeName(lane), kindName(l.kind),
+                                            l.y < restLine(lane) ? "raised" : "down");
         QCOMPARE(w.sushi(lane)->accessibleName(), want);
     }
-    QCOMPARE(w.sushi(1)->accessibleName(), QStringLiteral("lane 1, empty")); // not yet drawn
+    QCOMPARE(w.sushi(1)->accessibleName(), QStringLiteral("middle left, empty")); // not yet drawn
+    QVERIFY(w.sushi(9)->accessibleName().startsWith(QStringLiteral("top left, ")));
     QVERIFY(w.sushi(5)->accessibleName().endsWith(QStringLiteral(", raised")));
     QVERIFY(w.sushi(9)->accessibleName().endsWith(QStringLiteral(", down")));
 
@@ -457,10 +516,161 @@ void TestMainForm::namesFollowTheGame()
     f.state().timeleft = 1;
     f.onModal(QStringLiteral("nameinform"), [](QWidget* window) { window->close(); });
     c.timetimer().fire();
-    QCOMPARE(w.timebox()->accessibleName(), QStringLiteral("TIME"));
+    waitForPieceNames(w);
+    QCOMPARE(w.timebox()->accessibleName(), QStringLiteral("TIME none"));
     QCOMPARE(w.targetpic()->accessibleName(), QStringLiteral("target: none"));
     for (int lane = 1; lane <= 9; ++lane)
-        QCOMPARE(w.sushi(lane)->accessibleName(), QStringLiteral("lane %1, empty").arg(lane));
+        QCOMPARE(w.sushi(lane)->accessibleName(), placeName(lane) + QStringLiteral(", empty"));
+}
+
+void TestMainForm::noticesSaySparingly()
+{
+    // A screen reader speaks a notification as it is shown: each new target,
+    // the time left at 30, 10 and 5 seconds, and the result; nothing else.
+    GameFixture f;
+    f.showMain();
+    MainForm& w = f.mainform();
+    GameControl& c = f.control();
+    auto* notice = w.findChild<QWidget*>(QStringLiteral("notice"));
+    QVERIFY(notice && notice->isHidden()); // left out while there is nothing to say
+    QCOMPARE(QAccessible::queryAccessibleInterface(notice)->role(), QAccessible::Notification);
+    SaidLog log;
+    notice->installEventFilter(&log);
+    f.startGame();
+    for (int tick = 0; tick < 2; ++tick)
+        c.ttimer().fire();
+    QCOMPARE(log.said.size(), 2); // the same kind drawn again is said again
+    QCOMPARE(log.said.last(), QStringLiteral("target: ") + kindName(f.state().target));
+    QVERIFY(notice->isVisible());
+    log.said.clear();
+    f.onModal(QStringLiteral("nameinform"), [](QWidget* window) { window->close(); });
+    f.state().getcount = 2;
+    for (int second = 59; second >= 0; --second)
+        c.timetimer().fire();
+    QCOMPARE(log.said, (QStringList{"30 seconds left", "10 seconds left", "5 seconds left",
+                                    "time up: 2 pieces"}));
+    // Pointer clicks pass through it to the field.
+    QCOMPARE(f.controlAt(QPoint(0, 0))->objectName(), QStringLiteral("Picture1"));
+}
+
+void TestMainForm::keysCatchAtTheirHoles_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<uint>("scanCode");
+    QTest::addColumn<bool>("inGame");
+    QTest::addColumn<int>("lane"); // caught, 0 for none
+
+    const int keypad = Qt::KeypadModifier;
+    // The keypad as the field: 7 8 9 on the top row (lanes 9 7 8), 4 5 6 in the
+    // middle (1 2 3), 1 2 3 at the bottom (4 6 5); with Num Lock off the same keys.
+    const int digits[] = {Qt::Key_7, Qt::Key_8, Qt::Key_9, Qt::Key_4, Qt::Key_5,
+                          Qt::Key_6, Qt::Key_1, Qt::Key_2, Qt::Key_3};
+    const int unlocked[] = {Qt::Key_Home, Qt::Key_Up,    Qt::Key_PageUp,
+                            Qt::Key_Left, Qt::Key_Clear, Qt::Key_Right,
+                            Qt::Key_End,  Qt::Key_Down,  Qt::Key_PageDown};
+    const char* letters[] = {"Q", "W", "E", "A", "S", "D", "Z", "X", "C"};
+    const uint scanCodes[] = {24, 25, 26, 38, 39, 40, 52, 53, 54};
+    const int lanes[] = {9, 7, 8, 1, 2, 3, 4, 6, 5};
+    for (int i = 0; i < 9; ++i) {
+        const QByteArray place = placeName(lanes[i]).toLatin1();
+        QTest::addRow("keypad %s: %s", QKeySequence(digits[i]).toString().toLatin1().constData(),
+                      place.constData())
+            << digits[i] << keypad << 0u << true << lanes[i];
+        QTest::addRow("keypad %s, Num Lock off: %s",
+                      QKeySequence(unlocked[i]).toString().toLatin1().constData(),
+                      place.constData())
+            << unlocked[i] << keypad << 0u << true << lanes[i];
+        QTest::addRow("%s's key: %s", letters[i], place.constData())
+            << int(Qt::Key_A + letters[i][0] - 'A') << 0 << scanCodes[i] << true << lanes[i];
+    }
+    // By the key's place: AZERTY prints A on Q's key and Q on A's.
+    QTest::newRow("AZERTY's A on Q's key: top left") << int(Qt::Key_A) << 0 << 24u << true << 9;
+    QTest::newRow("AZERTY's Q on A's key: middle left") << int(Qt::Key_Q) << 0 << 38u << true << 1;
+    QTest::newRow("Q with no place known") << int(Qt::Key_Q) << 0 << 0u << true << 0;
+    QTest::newRow("7 above the letters") << int(Qt::Key_7) << 0 << 16u << true << 0;
+    QTest::newRow("Ctrl+Q") << int(Qt::Key_Q) << int(Qt::ControlModifier) << 24u << true << 0;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << keypad << 104u << true << 0;
+    QTest::newRow("outside a game: keypad 7") << int(Qt::Key_7) << keypad << 0u << false << 0;
+    QTest::newRow("outside a game: Q's key") << int(Qt::Key_Q) << 0 << 24u << false << 0;
+}
+
+void TestMainForm::keysCatchAtTheirHoles()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(uint, scanCode);
+    QFETCH(bool, inGame);
+    QFETCH(int, lane);
+    GameFixture f;
+    f.showMain();
+    if (inGame)
+        f.startGame();
+    raiseAllOfOneKind(f);
+    f.sound.clear();
+    // The focus is on a button: the field's keys are taken before it sees them.
+    pressKey(f.mainform().command(2), key, Qt::KeyboardModifiers(modifiers), scanCode);
+    for (int n = 1; n <= 9; ++n)
+        QCOMPARE(f.mainform().sushi(n)->y(), restLine(n) - (n == lane ? 0 : 8));
+    QCOMPARE(int(f.state().getcount), lane ? 1 : 0);
+    QCOMPARE(f.sound.played, lane ? Cues{Cue::Get} : Cues{});
+    QCOMPARE(f.mainform().schip(1)->picture().isNull(), lane == 0);
+}
+
+void TestMainForm::heldKeyCatchesOnce()
+{
+    GameFixture f;
+    f.showMain();
+    f.startGame();
+    raiseAllOfOneKind(f);
+    MainForm& w = f.mainform();
+    pressKey(&w, Qt::Key_Q, {}, 24); // no button has the focus: the window takes it
+    QCOMPARE(int(f.state().getcount), 1);
+    raiseAllOfOneKind(f); // top left up again
+    pressKey(&w, Qt::Key_Q, {}, 24, true);
+    QCOMPARE(int(f.state().getcount), 1);
+    QCOMPARE(w.sushi(9)->y(), 32 - 8);
+    // A piece at rest is behind its cover, for a key as for a click.
+    pressKey(&w, Qt::Key_Z, {}, 52);
+    pressKey(&w, Qt::Key_Z, {}, 52);
+    QCOMPARE(int(f.state().getcount), 2);
+    pressKey(&w, Qt::Key_Q, {}, 24);
+    QCOMPARE(int(f.state().getcount), 3);
+}
+
+void TestMainForm::namesInJapanese()
+{
+    // Under a Japanese locale what a screen reader reads is Japanese, the seed's
+    // captions and buttons as they stand; under an English one it is English.
+    loadTranslation(QLocale(QLocale::Japanese, QLocale::Japan));
+    PlateRow plates;
+    for (int c = 1; c <= 12; ++c)
+        plates.update(c, netaPic(3));
+    const QStringList japanese = {pieceName(9, true, netaPic(3)),
+                                  pieceName(2, false, netaPic(7)),
+                                  pieceName(5, false, Pic::Empty),
+                                  targetName(netaPic(1)),
+                                  targetName(Pic::Empty),
+                                  timeName(QStringLiteral("54")),
+                                  timeName(QString()),
+                                  plateRowName(plates.pictures()),
+                                  timeNotice(10),
+                                  resultNotice(12)};
+    QStringList tree;
+    {
+        GameFixture f;
+        f.showMain();
+        tree = accessibleTree(&f.mainform());
+    }
+    loadTranslation(QLocale(QLocale::English, QLocale::UnitedStates));
+    QCOMPARE(japanese, (QStringList{"左上、まぐろ、出ている", "真ん中、しんこ巻き、引っ込んでいる",
+                                    "右下、空", "ねらい：いか", "ねらい：なし", "時間 54",
+                                    "時間 なし", "皿：3個、1箱", "残り10秒", "時間切れ：12個"}));
+    QVERIFY(tree.contains(QStringLiteral("  StaticText TARGET")));
+    QVERIFY(tree.contains(QStringLiteral("  Button HIGH SCORE")));
+    QVERIFY(tree.contains(QStringLiteral("    Graphic 左上、空")));
+    QVERIFY(tree.contains(QStringLiteral("  Client 皿：0個、0箱")));
+    QCOMPARE(pieceName(9, true, netaPic(3)), QStringLiteral("top left, tuna, raised"));
 }
 
 void TestMainForm::plateRowSaysWhatItHolds_data()

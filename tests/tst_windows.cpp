@@ -96,6 +96,7 @@ private slots:
     void readsAsAWhole_data();
     void readsAsAWhole();
     void nameFieldIsLabelledByItsCaption();
+    void highScoreRowCoversItsRow();
     void minimisedModalComesBack_data();
     void minimisedModalComesBack();
 };
@@ -676,6 +677,21 @@ void TestWindows::nameFieldIsLabelledByItsCaption()
     QTest::keyClicks(entry.text1(), QStringLiteral("Ada"));
     QCOMPARE(field->text(QAccessible::Name), QStringLiteral("ハイスコアだ！ 名前入れてね"));
     QCOMPARE(field->text(QAccessible::Value), QStringLiteral("Ada"));
+}
+
+void TestWindows::highScoreRowCoversItsRow()
+{
+    // A row reads as one line through its name's label, over the whole row:
+    // from its place (x 8) to its 個 (x 305), not the name's column alone.
+    GameFixture f;
+    HighForm& table = f.game().highScores().highform();
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    for (int rank = 1; rank <= 3; ++rank) {
+        QAccessibleInterface* row = QAccessible::queryAccessibleInterface(table.pname(rank));
+        QCOMPARE(row->rect(), QRect(table.mapToGlobal(QPoint(8, 24 * rank)), QSize(297, 17)));
+    }
+    table.hide();
 }
 
 void TestWindows::minimisedModalComesBack_data()

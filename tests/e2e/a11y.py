@@ -23,9 +23,12 @@ import harness  # noqa: E402
 from harness import CheckFailed, XServer, check, wait_for  # noqa: E402
 
 KINDS = ["squid", "egg", "tuna", "inari", "roe", "natto", "pickle roll", "sea bream", "shrimp"]
-PIECE = re.compile(r"lane ([1-9]), (?:empty|(%s), (raised|down))$" % "|".join(KINDS))
+# Each lane's place in the field as its piece's name gives it.
+PLACES = {"top left": 9, "top middle": 7, "top right": 8, "middle left": 1, "middle": 2,
+          "middle right": 3, "bottom left": 4, "bottom middle": 6, "bottom right": 5}
+PIECE = re.compile(r"(%s), (?:empty|(%s), (raised|down))$" % ("|".join(PLACES), "|".join(KINDS)))
 TARGET = re.compile(r"target: (none|%s)$" % "|".join(KINDS))
-TIME = re.compile(r"TIME(?: ([1-9][0-9]?))?$")
+TIME = re.compile(r"TIME (none|[1-9][0-9]?)$")
 PLATES = re.compile(r"plates: (\d+) pieces?, (\d+) box(?:es)?$")
 # Roles that only hold other objects and need no name of their own.
 CONTAINERS = {"filler", "panel"}
@@ -135,7 +138,7 @@ class Game(harness.Game):
     ends as harness.Game does."""
 
     def __init__(self, session, program, bus, display=None, wayland=None, platform=None,
-                 session_type=None):
+                 session_type=None, lang=None):
         self.session = session
         home = session.private_dir("home")
         env = {
@@ -158,6 +161,9 @@ class Game(harness.Game):
         for name in ("LANG", "LC_ALL", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
             if name in os.environ:
                 env[name] = os.environ[name]
+        if lang:
+            env["LANG"] = lang
+            env.pop("LC_ALL", None)
         if platform == "wayland" and "ASAN_OPTIONS" in env:
             # Qt's Wayland plugin has no frame pointers: without the slow unwinder
             # its leaks at exit show no library to suppress them by.
@@ -307,14 +313,14 @@ MAIN_AT_REST = [
     "  filler ''",
     "    image 'target: none'",
     "  filler ''",
-    "    label 'TIME'",
+    "    label 'TIME none'",
     "  image 'Zunpo logo'",
     "  push button 'START' [Press]",
     "  push button 'HIGH SCORE' [Press]",
     "  push button 'ABOUT' [Press]",
     "  push button 'END' [Press]",
     "  filler 'field'",
-] + [f"    image 'lane {n}, empty'" for n in (9, 7, 8, 1, 2, 3, 4, 6, 5)] + [
+] + [f"    image '{place}, empty'" for place in PLACES] + [
     "  filler 'plates: 0 pieces, 0 boxes'",
 ]
 
@@ -336,7 +342,7 @@ class Main:
     def time_left(self):
         found = TIME.match(self.timebox.name)
         check(found, f"the time box is named {self.timebox.name!r}")
-        return int(found.group(1)) if found.group(1) else None
+        return None if found.group(1) == "none" else int(found.group(1))
 
 
 class NameChanges:
@@ -350,14 +356,15 @@ class NameChanges:
         import pyatspi
         from gi.repository import GLib
         self.context = GLib.MainContext.default()
-        self.heard = []  # (when, lane)
+        self.heard = []  # (when, lane, name)
         self.registry = pyatspi.Registry
         self.registry.registerEventListener(self._heard, "object:property-change:accessible-name")
 
     def _heard(self, event):
-        found = PIECE.match(event.source.name)
+        name = event.source.name
+        found = PIECE.match(name)
         if found:
-            self.heard.append((time.monotonic(), int(found.group(1))))
+            self.heard.append((time.monotonic(), PLACES[found.group(1)], name))
 
     def pump(self):
         while self.context.iteration(False):
@@ -370,9 +377,13 @@ class NameChanges:
     def check_pieces(self, session):
         """A piece is announced when its kind or its raised state changes: twice
         in the nine ticks of a rise and a fall, not at every tick it moves."""
-        by_lane = {}
-        for when, lane in self.heard:
+        by_lane, names = {}, {}
+        for when, lane, name in self.heard:
             by_lane.setdefault(lane, []).append(when)
+            # Lanes that tick together, and the end's blanking just after, make
+            # one announcement each: never the same name twice running.
+            check(names.get(lane) != name, f"{name!r} was announced twice running")
+            names[lane] = name
         check(by_lane, "no piece's name change was announced")
         counts = []
         for lane, times in sorted(by_lane.items()):
@@ -384,16 +395,46 @@ class NameChanges:
         session.log("name changes of pieces heard: " + "; ".join(counts))
 
 
+class Showings:
+    """The objects announced as showing while one listens. An object that is
+    left out of the tree must stay silent; one that speaks only when it is
+    shown (a notification) is in the tree while it shows."""
+
+    def __init__(self):
+        import pyatspi
+        from gi.repository import GLib
+        self.context = GLib.MainContext.default()
+        self.heard = []  # (role, name, object)
+        pyatspi.Registry.registerEventListener(self._heard, "object:state-changed:showing")
+
+    def _heard(self, event):
+        if event.detail1:
+            self.heard.append((event.source.getRoleName(), event.source.name, event.source))
+
+    def stop(self):
+        import pyatspi
+        while self.context.iteration(False):
+            pass
+        pyatspi.Registry.deregisterEventListener(self._heard, "object:state-changed:showing")
+
+    def check_in_tree(self, window, what):
+        self.stop()
+        listed = shown_objects(window)
+        loose = [f"{role} {name!r}" for role, name, acc in self.heard
+                 if acc not in listed and role not in ("frame", "dialog")]
+        check(not loose, f"opening {what} announced objects it leaves out: {loose}")
+
+
 class EarPlayer:
     """Plays by the names alone: a piece that has just been named raised, of the
     kind the target has named for less than two seconds, is clicked (on the X
     display, through XTest), a few times in all. Both then stay as they are for
     longer than any click takes to arrive."""
 
-    CATCHES = 3
-
-    def __init__(self, display):
+    def __init__(self, display, keys=False, catches=3):
         self.env = dict(os.environ, DISPLAY=display)
+        self.keys = keys  # the letter key at the piece's place, not a click
+        self.catches = catches
         self.last = {}        # lane -> its state at the last look
         self.target = None
         self.target_since = 0.0
@@ -406,10 +447,14 @@ class EarPlayer:
         risen = [lane for lane, kind, state in pieces
                  if state == "raised" and self.last.get(lane) != "raised" and kind == target]
         self.last = {lane: state for lane, _, state in pieces}
-        if self.clicks >= self.CATCHES or target == "none" or now - self.target_since > 2:
+        if self.clicks >= self.catches or target == "none" or now - self.target_since > 2:
             return
         for lane in risen[:1]:
             self.clicks += 1
+            if self.keys:
+                subprocess.run(["xdotool", "key", LETTER_KEYS[lane]], env=self.env, timeout=30,
+                               check=True)
+                continue
             x, rest = LANE_PLACES[lane]
             # Just above its rest line: inside the piece while it is up at all.
             subprocess.run(["xdotool", "mousemove", str(152 + x + 16), str(201 + rest - 4),
@@ -420,6 +465,10 @@ class EarPlayer:
 # starts at (152, 201) on a screen without a window manager.
 LANE_PLACES = {9: (8, 32), 7: (56, 32), 8: (104, 32), 1: (8, 80), 2: (56, 80), 3: (104, 80),
                4: (8, 128), 6: (56, 128), 5: (104, 128)}
+
+
+# The letter key at each lane's place, on a US keyboard as Xvfb has it.
+LETTER_KEYS = {9: "q", 7: "w", 8: "e", 1: "a", 2: "s", 3: "d", 4: "z", 6: "x", 5: "c"}
 
 
 def watch_countdown(session, main, seconds, during=None, player=None):
@@ -447,7 +496,7 @@ def watch_countdown(session, main, seconds, during=None, player=None):
             name = piece.name
             found = PIECE.match(name)
             check(found, f"a piece is named {name!r}")
-            pieces.append((int(found.group(1)), found.group(2), found.group(3)))
+            pieces.append((PLACES[found.group(1)], found.group(2), found.group(3)))
             if found.group(3) == "raised":
                 raised.add(name)
         if player:
@@ -544,12 +593,166 @@ def scenario_tree(ctx):
     game.wait_end("END pressed through AT-SPI")
 
 
+def scenario_keys(ctx):
+    """A whole game from the keyboard alone, under openbox: Space on START
+    starts it, then the letter keys at the places the pieces' names give
+    take them, and the plate row counts every key that caught."""
+    session = ctx.session
+    x = XServer(session)
+    harness.WindowManager(session, x.display)
+    game, app, frame = start_main(ctx, display=x.display, platform="xcb")
+    main = Main(frame)
+    import pyatspi
+    wait_for("START to have the focus", lambda: main.buttons["START"].getState().contains(
+        pyatspi.STATE_FOCUSED), limit=20)
+    env = dict(os.environ, DISPLAY=x.display)
+    subprocess.run(["xdotool", "key", "space"], env=env, timeout=30, check=True)
+    player = EarPlayer(x.display, keys=True, catches=8)
+    watch_countdown(session, main, 60, player=player)
+    plates = PLATES.match(main.plates.name)
+    caught = int(plates.group(1)) + 10 * int(plates.group(2))
+    session.log(f"{player.clicks} keys by the names; the plate row says {main.plates.name!r}")
+    check(player.clicks >= 2, "fewer than two raised pieces were named with the target's kind")
+    check(caught == player.clicks, f"after {player.clicks} keys at pieces named as the target "
+          f"the row says {main.plates.name!r}")
+    # The name too, typed into the field that has the focus.
+    entry = app.window("dialog", "CONGRATULATION", limit=20)
+    subprocess.run(["xdotool", "type", "Kb"], env=env, timeout=30, check=True)
+    finish_with_name(app, game, main, entry, f"1st Kb さん {caught + 1} 個")
+
+
+def finish_with_name(app, game, main, entry, first):
+    """The name entry's OK once a name is in, HIGH SCORE's first row, its OK, END."""
+    import pyatspi
+    ok = one(entry, "push button", "OK")
+    wait_for("OK to work once a name is typed",
+             lambda: ok.getState().contains(pyatspi.STATE_ENABLED), limit=10)
+    press(ok)
+    table = app.window("dialog", "HIGH SCORE")
+    rows = [o.name for o in find(table, "label") if o.name[:1].isdigit()]
+    check(rows[0] == first, f"after the game HIGH SCORE reads {rows}")
+    press(one(table, "push button", "OK"))
+    app.gone("HIGH SCORE")
+    press(main.buttons["END"])
+    game.wait_end("END pressed through AT-SPI")
+
+
+# Orca's debug file: "02:11:02.738660 - SPEECH OUTPUT: 'notification target: natto.'{...}".
+SPOKEN = re.compile(r"^(\d\d):(\d\d):(\d\d\.\d+) - SPEECH OUTPUT: '(.*)'\{", re.M)
+
+
+def scenario_orca(ctx):
+    """A whole game heard through Orca itself, under openbox, on the scenario's
+    own display and buses: the notifications say at least two targets, the time
+    and the result, and the game is heard less than once a second, never more
+    than three notifications in any three seconds."""
+    session = ctx.session
+    x = XServer(session)
+    harness.WindowManager(session, x.display)
+    bus = Bus(session)
+    # Orca's speech server wants a sound server, where it speaks into a null sink.
+    sound = harness.SoundServer(session)
+    home = session.private_dir("orca-home")
+    env = dict(os.environ, DISPLAY=x.display, HOME=home,
+               XDG_CONFIG_HOME=os.path.join(home, ".config"),
+               XDG_RUNTIME_DIR=session.private_dir("orca-run"),
+               DBUS_SESSION_BUS_ADDRESS=bus.address, PULSE_SERVER=sound.env["PULSE_SERVER"])
+    subprocess.run(["gsettings", "set", "org.gnome.desktop.a11y.applications",
+                    "screen-reader-enabled", "true"], env=env, timeout=30, check=True)
+    debug = session.path("orca-debug.txt")
+    session.on_close(lambda: session.keep("orca-speech.txt", "\n".join(
+        m.group(0) for m in SPOKEN.finditer(read_text(debug))).encode()))
+    session.spawn("orca", ["orca", "--replace", f"--debug-file={debug}"], env=env)
+    wait_for("Orca to say it is on", lambda: "Screen reader on." in read_text(debug), limit=60)
+    session.log("Orca is on")
+
+    game = Game(session, ctx.args.program, bus, display=x.display, platform="xcb")
+    app = App(session, game)
+    frame = app.window("frame", "Zunpo", limit=40)
+    main = Main(frame)
+    started = len(read_text(debug))
+    press(main.buttons["START"])
+    watch_countdown(session, main, 60)
+    entry = app.window("dialog", "CONGRATULATION", limit=20)
+    wait_for("Orca to say the result", lambda: "notification time up" in read_text(debug)[started:],
+             limit=20)
+    spoken = [(int(h) * 3600 + int(m) * 60 + float(sec), text)
+              for h, m, sec, text in SPOKEN.findall(read_text(debug)[started:])]
+    heard = [(when, text[len("notification "):].rstrip(".")) for when, text in spoken
+             if text.startswith("notification ")]
+    session.log(f"Orca said {len(spoken)} things in the game, {len(heard)} notifications: "
+                + "; ".join(text for _, text in heard))
+    targets = {text for _, text in heard if TARGET.match(text)}
+    check(len(targets) >= 2, f"Orca said fewer than two targets: {targets}")
+    check(any(re.match(r"\d+ seconds left$", text) for _, text in heard),
+          "Orca never said the time left")
+    check(re.match(r"time up: \d+ pieces?$", heard[-1][1]), f"Orca's last notification was "
+          f"{heard[-1][1]!r}, not the result")
+    length = heard[-1][0] - spoken[0][0]
+    check(len(spoken) < length, f"Orca said {len(spoken)} things in a {length:.0f}-second game")
+    busiest = max(sum(1 for other, _ in heard if when <= other < when + 3) for when, _ in heard)
+    check(busiest <= 3, f"Orca said {busiest} notifications within three seconds")
+    one(entry, "text").queryEditableText().insertText(0, "Orca", 4)
+    finish_with_name(app, game, main, entry, "1st Orca さん 1 個")
+
+
+def read_text(path):
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            return f.read()
+    except OSError:
+        return ""
+
+
+JA_KINDS = ["いか", "たまご", "まぐろ", "いなり", "いくら", "なっとう", "しんこ巻き", "たい", "えび"]
+JA_PLACES = ["左上", "上", "右上", "左", "真ん中", "右", "左下", "下", "右下"]
+JA_PIECE = re.compile(r"(%s)、(?:空|(%s)、(出ている|引っ込んでいる))$"
+                      % ("|".join(JA_PLACES), "|".join(JA_KINDS)))
+
+
+def scenario_japanese(ctx):
+    """Under ja_JP.UTF-8 the pieces, the target, the time and the plate row are
+    named in Japanese, the seed's captions and buttons as they stand (the tree
+    scenario reads the same window in English under LANG=C)."""
+    session = ctx.session
+    x = XServer(session)
+    bus = Bus(session)
+    game = Game(session, ctx.args.program, bus, display=x.display, platform="xcb",
+                lang="ja_JP.UTF-8")
+    app = App(session, game)
+    frame = app.window("frame", "Zunpo", limit=40)
+    lines = app.keep_tree(frame, "tree-ja.txt")
+    buttons = [o.name for o in find(frame, "push button")]
+    check(buttons == ["START", "HIGH SCORE", "ABOUT", "END"], f"the buttons read {buttons}")
+    check("  label 'TARGET'" in lines and "    label '時間 なし'" in lines
+          and "  filler '皿：0個、0箱'" in lines and "    image 'ねらい：なし'" in lines,
+          "under ja_JP.UTF-8 the main window reads\n" + "\n".join(lines))
+    images = [o.name for o in find(frame, "image")]
+    check(sum(1 for name in images if JA_PIECE.match(name)) == 9,
+          f"the pieces are not named in Japanese: {images}")
+    press(one(frame, "push button", "START"))
+    pattern = re.compile(r"ねらい：(%s)$" % "|".join(JA_KINDS))
+
+    def named():
+        names = [o.name for o in find(frame, "image")]
+        target = [n for n in names if pattern.match(n)]
+        raised = [n for n in names if JA_PIECE.match(n) and n.endswith("、出ている")]
+        return (target, raised) if target and raised else None
+
+    target, raised = wait_for("a Japanese target and a raised piece", named, limit=30, pause=0.2)
+    session.log(f"in a game: {target[0]!r}, {raised[0]!r}")
+    press(one(frame, "push button", "END"))
+    game.wait_end("END under ja_JP.UTF-8")
+
+
 def open_by(app, frame, name, filename):
+    showings = Showings()
     press(one(frame, "push button", name))
     window = app.window("dialog", name)
     if filename:
         app.keep_tree(window, "tree-" + filename)
     check_all_named(window, f"the {name} window")
+    showings.check_in_tree(window, f"the {name} window")
     return window
 
 
@@ -559,6 +762,15 @@ def check_table(app, table, filename):
     heads = [o.name for o in find(table, "label") if not o.name[:1].isdigit()]
     check(heads == ["名前", "食った寿司の数"], f"HIGH SCORE's headings read {heads}")
     rows = [o.name for o in find(table, "label") if o.name[:1].isdigit()]
+    # Each row's box is the whole row, from its place (8) to its 個 (305).
+    import pyatspi
+    corner = table.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    for row in find(table, "label"):
+        if row.name[:1].isdigit():
+            box = row.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            check((box.x - corner.x, box.width, box.height) == (8, 297, 17),
+                  f"{row.name!r} covers {box.width}x{box.height} at {box.x - corner.x}, "
+                  "not its row")
     check(len(lines) == 7, "HIGH SCORE is more than headings, three rows and OK:\n"
           + "\n".join(lines))
     return rows
@@ -598,6 +810,9 @@ def scenario_xwayland(ctx):
 
 SCENARIOS = {
     "tree": scenario_tree,
+    "keys": scenario_keys,
+    "orca": scenario_orca,
+    "japanese": scenario_japanese,
     "wayland": scenario_wayland,
     "xwayland": scenario_xwayland,
 }

@@ -39,7 +39,8 @@ function(zunpo_add_e2e name scenario)
         --artifacts ${ZUNPO_E2E_ARTIFACTS}/${name}
         ${ARGN})
     # The driver's own limits end a hung game first; this only ends a hung driver.
-    set_tests_properties(${name} PROPERTIES LABELS e2e TIMEOUT 300)
+    # Under LANG=C, as the lines on standard error are checked word for word.
+    set_tests_properties(${name} PROPERTIES LABELS e2e TIMEOUT 300 ENVIRONMENT "LANG=C;LC_ALL=;LANGUAGE=")
 endfunction()
 
 zunpo_add_e2e(e2e_window window)
@@ -62,10 +63,13 @@ zunpo_add_e2e(e2e_store_screenshot store-screenshot)
 function(zunpo_add_a11y name scenario)
     add_test(NAME ${name} COMMAND /usr/bin/python3 ${ZUNPO_E2E_DIR}/a11y.py ${scenario}
         --program $<TARGET_FILE:zunpo> --artifacts ${ZUNPO_E2E_ARTIFACTS}/${name})
-    set_tests_properties(${name} PROPERTIES LABELS e2e TIMEOUT 300)
+    set_tests_properties(${name} PROPERTIES LABELS e2e TIMEOUT 300 ENVIRONMENT "LANG=C;LC_ALL=;LANGUAGE=")
 endfunction()
 
 zunpo_add_a11y(e2e_a11y tree)
+zunpo_add_a11y(e2e_keys_play keys)
+zunpo_add_a11y(e2e_orca orca)
+zunpo_add_a11y(e2e_japanese japanese)
 zunpo_add_a11y(e2e_wayland wayland)
 zunpo_add_a11y(e2e_xwayland xwayland)
 
@@ -99,7 +103,7 @@ set_tests_properties(deb_package PROPERTIES LABELS install TIMEOUT 600
 # then the manual page as built and as installed.
 add_test(NAME e2e_cmdline COMMAND ${Python3_EXECUTABLE} ${ZUNPO_E2E_DIR}/cmdline.py
     start $<TARGET_FILE:zunpo> ${PROJECT_VERSION} ${ZUNPO_E2E_ARTIFACTS}/cmdline)
-set_tests_properties(e2e_cmdline PROPERTIES LABELS e2e TIMEOUT 120)
+set_tests_properties(e2e_cmdline PROPERTIES LABELS e2e TIMEOUT 120 ENVIRONMENT "LANG=C;LC_ALL=;LANGUAGE=")
 add_test(NAME manpage COMMAND ${Python3_EXECUTABLE} ${ZUNPO_E2E_DIR}/cmdline.py
     manpage ${CMAKE_BINARY_DIR} ${ZUNPO_INSTALL_TEST_PREFIX} ${ZUNPO_E2E_ARTIFACTS}/manpage)
 set_tests_properties(manpage PROPERTIES LABELS install TIMEOUT 120
