@@ -86,9 +86,22 @@ set_tests_properties(layers format pictures_drawn licences PROPERTIES LABELS sty
 include(tests/e2e/e2e.cmake)
 include(tests/abuse/abuse.cmake)
 
-# Every test's temporary files go under the build tree: a game run as root (as
-# the tests are on a build machine) saves only where no other user can change a
-# folder on the way, which a shared /tmp is not.
-file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/tmp)
+# Every test's temporary files go where a game run as root (as the tests are on
+# a build machine) may save: no other user can change a folder on the way, which
+# a shared /tmp is not. The suites' player (nobody) must still get through to
+# them: the build tree, unless a folder above it shuts others out (a checkout in
+# root's own 0700 home), and then a folder of root's under /run.
+set(zunpo_test_tmp ${CMAKE_BINARY_DIR}/tmp)
+execute_process(
+    COMMAND sh -c [=[d=$1; while [ "$d" != / ]; do [ -n "$(find "$d" -maxdepth 0 -perm -o=x)" ] || exit 1; d=$(dirname "$d"); done]=] sh ${CMAKE_BINARY_DIR}
+    RESULT_VARIABLE zunpo_build_tree_shut)
+execute_process(COMMAND id -u OUTPUT_VARIABLE zunpo_uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(zunpo_build_tree_shut AND zunpo_uid STREQUAL "0")
+    string(MD5 zunpo_build_hash ${CMAKE_BINARY_DIR})
+    set(zunpo_test_tmp /run/zunpo-tests-${zunpo_build_hash})
+endif()
+# Its mode given, whatever the builder's umask: a folder others may write in would
+# be refused to root too.
+execute_process(COMMAND install -d -m 0755 ${zunpo_test_tmp})
 get_property(zunpo_tests DIRECTORY PROPERTY TESTS)
-set_property(TEST ${zunpo_tests} APPEND PROPERTY ENVIRONMENT "TMPDIR=${CMAKE_BINARY_DIR}/tmp")
+set_property(TEST ${zunpo_tests} APPEND PROPERTY ENVIRONMENT "TMPDIR=${zunpo_test_tmp}")
