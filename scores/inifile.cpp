@@ -14,15 +14,15 @@ namespace zunpo::inifile {
 
 namespace {
 
-constexpr int NoKey = -1;  // a line that sets none of the six
-constexpr int AnyKey = -2; // a line that may set any of them
 const QByteArrayView Bom = "\xef\xbb\xbf";
-
-constexpr auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
-constexpr auto isLineEnd = [](char c) { return c == '\n' || c == '\r'; };
 constexpr auto isHexDigit = [](char16_t c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 };
+constexpr int NoKey = -1;  // a line that sets none of the six
+constexpr int AnyKey = -2; // a line that may set any of them
+
+constexpr auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+constexpr auto isLineEnd = [](char c) { return c == '\n' || c == '\r'; };
 
 QByteArrayView trimmed(QByteArrayView text)
 {
@@ -53,15 +53,6 @@ std::optional<QString> nameOf(QByteArrayView raw)
     return QString::fromUtf8(name);
 }
 
-// A name as plain ASCII, every other byte as \xNN.
-QByteArray shown(QByteArrayView raw)
-{
-    QByteArray out;
-    for (const char c : raw)
-        out += c >= 0x20 && c < 0x7f ? QByteArray(1, c) : "\\x" + QByteArray::number(uchar(c), 16);
-    return out;
-}
-
 int keyIndex(QStringView key)
 {
     const auto at = std::find_if(KeyNames.begin(), KeyNames.end(),
@@ -70,6 +61,16 @@ int keyIndex(QStringView key)
 }
 
 } // namespace
+
+QByteArray shown(QByteArrayView raw)
+{
+    QByteArray out;
+    for (const char c : raw)
+        out += c >= 0x20 && c < 0x7f && c != '\\'
+                   ? QByteArray(1, c)
+                   : "\\x" + QByteArray::number(uchar(c), 16).rightJustified(2, '0');
+    return out;
+}
 
 bool Reading::readInFull() const
 {

@@ -45,6 +45,10 @@ struct Reading {
 
 Reading read(QByteArrayView file);
 
+// Bytes as one line of plain text: every byte that is not printable ASCII, and
+// '\\', as \xNN.
+QByteArray shown(QByteArrayView raw);
+
 // The file with keys[i] set to values[i] wherever values[i] is given, each in
 // the line Qt's settings write for that string; every other byte stays.
 QByteArray edited(QByteArrayView file, const Reading& reading,

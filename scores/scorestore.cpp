@@ -48,20 +48,6 @@ ScoreTable tableIn(const inifile::Reading& reading)
     return table;
 }
 
-// A path as one line of plain text: every byte that is not printable ASCII as \xNN.
-QByteArray printable(const QByteArray& path)
-{
-    QByteArray out;
-    for (const char c : path) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte >= 0x7f || c == '\\')
-            out += "\\x" + QByteArray::number(byte, 16).rightJustified(2, '0');
-        else
-            out += c;
-    }
-    return out;
-}
-
 } // namespace
 
 ScoreStore::ScoreStore(QByteArray filePath) : m_path(std::move(filePath))
@@ -88,7 +74,7 @@ void ScoreStore::say(const QByteArray& what, bool once) const
         return;
     if (once)
         m_said.append(what);
-    const QByteArray line = "zunpo: " + printable(m_path) + ' ' + what + '\n';
+    const QByteArray line = "zunpo: " + inifile::shown(m_path) + ' ' + what + '\n';
     std::fputs(line.constData(), stderr);
 }
 
