@@ -14,10 +14,6 @@ namespace zunpo::inifile {
 
 namespace {
 
-const QByteArrayView Bom = "\xef\xbb\xbf";
-constexpr auto isHexDigit = [](char16_t c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-};
 constexpr int NoKey = -1;  // a line that sets none of the six
 constexpr int AnyKey = -2; // a line that may set any of them
 
@@ -45,7 +41,8 @@ std::optional<QString> nameOf(QByteArrayView raw)
             raw.first(std::min(length, raw.size())).sliced(length == 6 ? 2 : 1);
         const uint code = length == 1 ? uchar(raw.front()) : hex.toByteArray().toUInt(nullptr, 16);
         if (raw.size() < length || code < 0x20 || code == 0x7f || (length == 3 && code >= 0x80) ||
-            (code >= 0xd800 && code < 0xe000) || !std::all_of(hex.begin(), hex.end(), isHexDigit))
+            (code >= 0xd800 && code < 0xe000) ||
+            !std::all_of(hex.begin(), hex.end(), initext::isHexDigit))
             return std::nullopt;
         name += length == 1 ? raw.first(1).toByteArray() : QString(QChar(char16_t(code))).toUtf8();
         raw = raw.sliced(length);
@@ -107,7 +104,7 @@ Reading read(QByteArrayView file)
     bool root = true; // where keys may name ours as "setting/pname1"
     bool headerSeen = false;
     int number = 0;
-    for (qsizetype pos = file.startsWith(Bom) ? Bom.size() : 0;
+    for (qsizetype pos = file.startsWith(initext::Bom) ? initext::Bom.size() : 0;
          pos < file.size() && all.isEmpty();) {
         const qsizetype start = pos;
         qsizetype end = pos;
@@ -220,7 +217,7 @@ QByteArray edited(QByteArrayView file, const Reading& reading,
     qsizetype at = reading.insertAt;
     if (!added.isEmpty() && at < 0 && reading.endsOpen) {
         // Nothing can follow the last line: the section goes first.
-        at = file.startsWith(Bom) ? Bom.size() : 0;
+        at = file.startsWith(initext::Bom) ? initext::Bom.size() : 0;
         added = "[setting]\n" + added + (reading.keysFirst ? "[General]\n" : "\n");
     } else if (!added.isEmpty() && at < 0) {
         at = file.size();
