@@ -69,12 +69,6 @@ QByteArray shown(QByteArrayView raw)
     return out;
 }
 
-bool Reading::readInFull() const
-{
-    return std::all_of(keys.begin(), keys.end(),
-                       [](const Key& k) { return k.passedOver.isEmpty(); });
-}
-
 QByteArrayList Reading::passedOver() const
 {
     QByteArrayList reasons;

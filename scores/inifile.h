@@ -38,8 +38,8 @@ struct Reading {
     // so that nothing can follow it; the file begins with keys of no section.
     bool endsOpen = false;
     bool keysFirst = false;
-    bool readInFull() const;
-    // One line per reason, naming the keys passed over for it.
+    // One line per reason, naming the keys passed over for it; none when the
+    // file was read in full.
     QByteArrayList passedOver() const;
 };
 

@@ -157,7 +157,7 @@ std::optional<SaveResult> ScoreStore::saveLocked(const QString& name, qint16 cou
     const inifile::Reading reading = inifile::read(*bytes);
     const ScoreTable onDisk = tableIn(reading);
     // A value the store passed over could be one that Qt's settings read.
-    if (!reading.readInFull()) {
+    if (!reading.passedOver().isEmpty()) {
         why = reading.passedOver().constFirst();
         return std::nullopt;
     }
@@ -177,7 +177,7 @@ std::optional<SaveResult> ScoreStore::saveLocked(const QString& name, qint16 cou
     // A file the next start would not read, or would read otherwise, is not written.
     if (after.size() > storefile::MaxSize)
         why = "would grow beyond 1 MiB";
-    else if (!back.readInFull() || tableIn(back) != table)
+    else if (!back.passedOver().isEmpty() || tableIn(back) != table)
         why = "would not read back in Qt's settings as the new table";
     else if (beforeWrite())
         beforeWrite()();
