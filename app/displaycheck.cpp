@@ -4,6 +4,7 @@
 
 // Zunpo
 #include "kit/identity.h"
+#include "scores/storefile.h"
 
 // Qt
 #include <QByteArray>
@@ -14,7 +15,6 @@
 
 // system
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <condition_variable>
@@ -138,16 +138,7 @@ Watch watch;
 // from whichever thread finds out.
 [[noreturn]] void endWith(int fd, const QByteArray& line)
 {
-    const char* data = line.constData();
-    for (size_t size = size_t(line.size()); size > 0;) {
-        const ssize_t written = write(fd, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            break;
-        data += written;
-        size -= size_t(written);
-    }
+    storefile::writeAll(fd, line);
     _exit(1);
 }
 
