@@ -72,20 +72,16 @@ QByteArray shown(QByteArrayView raw)
 QByteArrayList Reading::passedOver() const
 {
     QByteArrayList reasons;
-    QList<QByteArrayList> names;
-    for (int k = 0; k < KeyCount; ++k) {
-        const QByteArray& why = keys[size_t(k)].passedOver;
-        if (why.isEmpty())
-            continue;
-        if (!reasons.contains(why)) {
-            reasons += why;
-            names.append(QByteArrayList());
-        }
-        names[reasons.indexOf(why)] += KeyNames[size_t(k)];
+    for (const Key& key : keys)
+        if (!key.passedOver.isEmpty() && !reasons.contains(key.passedOver))
+            reasons += key.passedOver;
+    for (QByteArray& why : reasons) {
+        QByteArrayList names;
+        for (size_t k = 0; k < KeyCount; ++k)
+            if (keys[k].passedOver == why)
+                names += KeyNames[k];
+        why = names.join(", ") + (names.size() == 1 ? " was" : " were") + " passed over: " + why;
     }
-    for (qsizetype r = 0; r < reasons.size(); ++r)
-        reasons[r] = names[r].join(", ") + (names[r].size() == 1 ? " was" : " were") +
-                     " passed over: " + reasons[r];
     return reasons;
 }
 
