@@ -20,12 +20,6 @@ using namespace std::chrono_literals;
 // How long a save waits for another copy of the game to finish its own.
 constexpr auto LockPatience = 1500ms;
 
-std::function<void()>& beforeWrite()
-{
-    static std::function<void()> hook;
-    return hook;
-}
-
 // Where rank's name and score are among the file's keys.
 size_t nameKey(int rank)
 {
@@ -61,11 +55,6 @@ ScoreStore::ScoreStore(QByteArray filePath) : m_path(std::move(filePath))
     m_folderPath = m_path.left(qMax<qsizetype>(slash, 1));
     m_name = m_path.mid(slash + 1);
     std::signal(SIGXFSZ, SIG_IGN);
-}
-
-void ScoreStore::setBeforeWrite(std::function<void()> hook)
-{
-    beforeWrite() = std::move(hook);
 }
 
 void ScoreStore::say(const QByteArray& what, bool once) const
@@ -179,8 +168,8 @@ std::optional<SaveResult> ScoreStore::saveLocked(const QString& name, qint16 cou
         why = "would grow beyond 1 MiB";
     else if (!back.passedOver().isEmpty() || tableIn(back) != table)
         why = "would not read back in Qt's settings as the new table";
-    else if (beforeWrite())
-        beforeWrite()();
+    else if (beforeWrite)
+        beforeWrite();
     if (why.isEmpty() && storefile::replace(*target, after, why))
         return SaveResult{true, table};
     why.prepend("it ");
