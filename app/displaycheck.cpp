@@ -4,6 +4,7 @@
 
 // Zunpo
 #include "kit/identity.h"
+#include "scores/storefile.h"
 
 // Qt
 #include <QByteArray>
@@ -14,10 +15,10 @@
 
 // system
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <condition_variable>
+#include <cstdio>
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
@@ -133,18 +134,12 @@ struct Watch {
 
 Watch watch;
 
-// Only calls that a signal handler may make.
-void writeAll(int fd, const char* data, size_t size)
+// Says why the window system cannot serve the game and ends it at once,
+// from whichever thread finds out.
+[[noreturn]] void endWith(int fd, const QByteArray& line)
 {
-    while (size > 0) {
-        const ssize_t written = write(fd, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return;
-        data += written;
-        size -= size_t(written);
-    }
+    storefile::writeAll(fd, line);
+    _exit(1);
 }
 
 QByteArray drain(int fd)
@@ -187,10 +182,8 @@ void watchSilence(const QByteArray& schedstat)
         const QByteArray count = runCount(schedstat);
         quiet = count == seen ? quiet + 1 : 0;
         seen = count;
-        if (quiet == startSeconds * looksPerSecond) {
-            writeAll(watch.terminal, watch.noAnswer.constData(), size_t(watch.noAnswer.size()));
-            _exit(1);
-        }
+        if (quiet == startSeconds * looksPerSecond)
+            endWith(watch.terminal, watch.noAnswer);
     }
 }
 
@@ -202,14 +195,13 @@ void onMessage(QtMsgType type, const QMessageLogContext& context, const QString&
         const QString reason = QString::fromLocal8Bit(drain(watch.caught));
         const QString tried = platformsTried(watch.line.platform, watch.choice);
         const QString compositor = compositorName();
-        const QByteArray line =
+        endWith(
+            watch.terminal,
             (tries(tried, QLatin1String("wayland")) &&
                      !qtHasPlugin(text, QStringLiteral("wayland")) && compositorAnswers(compositor)
                  ? startProblem(StartFault::NoWaylandPlugin, watch.line, watch.choice, compositor)
                  : startProblem(StartFault::Refused, watch.line, watch.choice, reason))
-                .toLocal8Bit();
-        writeAll(watch.terminal, line.constData(), size_t(line.size()));
-        _exit(1);
+                .toLocal8Bit());
     }
     const std::lock_guard guard(watch.lock);
     watch.held.push_back({type, QByteArray(context.category), text});
@@ -324,13 +316,10 @@ void watchWindowSystem(const CommandLine& line)
     watch.noAnswer = startProblem(StartFault::NoAnswer, line, watch.choice).toLocal8Bit();
 
     if (tries(platformsTried(line.platform, watch.choice), QLatin1String("xcb")) &&
-        !screenNumberFits(displayUsed(line, watch.choice))) {
-        const QByteArray refused =
-            startProblem(StartFault::Refused, line, watch.choice, QStringLiteral("no such screen"))
-                .toLocal8Bit();
-        writeAll(STDERR_FILENO, refused.constData(), size_t(refused.size()));
-        _exit(1);
-    }
+        !screenNumberFits(displayUsed(line, watch.choice)))
+        endWith(STDERR_FILENO, startProblem(StartFault::Refused, line, watch.choice,
+                                            QStringLiteral("no such screen"))
+                                   .toLocal8Bit());
 
     // Standard error goes into a pipe until the window system is up: libxcb
     // and libwayland write their reasons there themselves, and a failure is
@@ -369,18 +358,15 @@ void windowSystemStarted()
         dup2(watch.terminal, STDERR_FILENO);
         close(watch.terminal);
         if (screened)
-            writeAll(STDERR_FILENO, text.constData(), size_t(text.size()));
+            std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
         // The read end stays open: a helper that Qt started meanwhile (a
         // session bus, say) still writes into the pipe, and a closed one
         // would end it with SIGPIPE.
     }
-    if (!screened) {
-        // What the platform said about it stays held: the line says it all.
-        const QByteArray line =
-            startProblem(StartFault::NoScreen, watch.line, watch.choice).toLocal8Bit();
-        writeAll(STDERR_FILENO, line.constData(), size_t(line.size()));
-        _exit(1);
-    }
+    // What the platform said about a missing screen stays held: the line says it all.
+    if (!screened)
+        endWith(STDERR_FILENO,
+                startProblem(StartFault::NoScreen, watch.line, watch.choice).toLocal8Bit());
 
     std::vector<Watch::Held> held;
     {

@@ -53,8 +53,6 @@ HighForm::HighForm() : Form(QStringLiteral("HIGH SCORE"), QSize(313, 129))
         accessibility::setSpan(m_pname[rank], row);
     }
     m_command1 = addOkButton(QStringLiteral("Command1"), QRect(112, 104, 81, 17));
-    for (int rank = 1; rank <= 3; ++rank)
-        accessibility::setName(m_pname[rank], rowName(rank));
 }
 
 void HighForm::showTable(const GameState& state)

@@ -16,13 +16,9 @@ namespace {
 
 constexpr int NoKey = -1;  // a line that sets none of the six
 constexpr int AnyKey = -2; // a line that may set any of them
-const QByteArrayView Bom = "\xef\xbb\xbf";
 
 constexpr auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
 constexpr auto isLineEnd = [](char c) { return c == '\n' || c == '\r'; };
-constexpr auto isHexDigit = [](char16_t c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-};
 
 QByteArrayView trimmed(QByteArrayView text)
 {
@@ -45,21 +41,13 @@ std::optional<QString> nameOf(QByteArrayView raw)
             raw.first(std::min(length, raw.size())).sliced(length == 6 ? 2 : 1);
         const uint code = length == 1 ? uchar(raw.front()) : hex.toByteArray().toUInt(nullptr, 16);
         if (raw.size() < length || code < 0x20 || code == 0x7f || (length == 3 && code >= 0x80) ||
-            (code >= 0xd800 && code < 0xe000) || !std::all_of(hex.begin(), hex.end(), isHexDigit))
+            (code >= 0xd800 && code < 0xe000) ||
+            !std::all_of(hex.begin(), hex.end(), initext::isHexDigit))
             return std::nullopt;
         name += length == 1 ? raw.first(1).toByteArray() : QString(QChar(char16_t(code))).toUtf8();
         raw = raw.sliced(length);
     }
     return QString::fromUtf8(name);
-}
-
-// A name as plain ASCII, every other byte as \xNN.
-QByteArray shown(QByteArrayView raw)
-{
-    QByteArray out;
-    for (const char c : raw)
-        out += c >= 0x20 && c < 0x7f ? QByteArray(1, c) : "\\x" + QByteArray::number(uchar(c), 16);
-    return out;
 }
 
 int keyIndex(QStringView key)
@@ -71,29 +59,29 @@ int keyIndex(QStringView key)
 
 } // namespace
 
-bool Reading::readInFull() const
+QByteArray shown(QByteArrayView raw)
 {
-    return std::all_of(keys.begin(), keys.end(),
-                       [](const Key& k) { return k.passedOver.isEmpty(); });
+    QByteArray out;
+    for (const char c : raw)
+        out += c >= 0x20 && c < 0x7f && c != '\\'
+                   ? QByteArray(1, c)
+                   : "\\x" + QByteArray::number(uchar(c), 16).rightJustified(2, '0');
+    return out;
 }
 
 QByteArrayList Reading::passedOver() const
 {
     QByteArrayList reasons;
-    QList<QByteArrayList> names;
-    for (int k = 0; k < KeyCount; ++k) {
-        const QByteArray& why = keys[size_t(k)].passedOver;
-        if (why.isEmpty())
-            continue;
-        if (!reasons.contains(why)) {
-            reasons += why;
-            names.append(QByteArrayList());
-        }
-        names[reasons.indexOf(why)] += KeyNames[size_t(k)];
+    for (const Key& key : keys)
+        if (!key.passedOver.isEmpty() && !reasons.contains(key.passedOver))
+            reasons += key.passedOver;
+    for (QByteArray& why : reasons) {
+        QByteArrayList names;
+        for (size_t k = 0; k < KeyCount; ++k)
+            if (keys[k].passedOver == why)
+                names += KeyNames[k];
+        why = names.join(", ") + (names.size() == 1 ? " was" : " were") + " passed over: " + why;
     }
-    for (qsizetype r = 0; r < reasons.size(); ++r)
-        reasons[r] = names[r].join(", ") + (names[r].size() == 1 ? " was" : " were") +
-                     " passed over: " + reasons[r];
     return reasons;
 }
 
@@ -106,7 +94,7 @@ Reading read(QByteArrayView file)
     bool root = true; // where keys may name ours as "setting/pname1"
     bool headerSeen = false;
     int number = 0;
-    for (qsizetype pos = file.startsWith(Bom) ? Bom.size() : 0;
+    for (qsizetype pos = file.startsWith(initext::Bom) ? initext::Bom.size() : 0;
          pos < file.size() && all.isEmpty();) {
         const qsizetype start = pos;
         qsizetype end = pos;
@@ -219,7 +207,7 @@ QByteArray edited(QByteArrayView file, const Reading& reading,
     qsizetype at = reading.insertAt;
     if (!added.isEmpty() && at < 0 && reading.endsOpen) {
         // Nothing can follow the last line: the section goes first.
-        at = file.startsWith(Bom) ? Bom.size() : 0;
+        at = file.startsWith(initext::Bom) ? initext::Bom.size() : 0;
         added = "[setting]\n" + added + (reading.keysFirst ? "[General]\n" : "\n");
     } else if (!added.isEmpty() && at < 0) {
         at = file.size();

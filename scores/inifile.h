@@ -38,12 +38,16 @@ struct Reading {
     // so that nothing can follow it; the file begins with keys of no section.
     bool endsOpen = false;
     bool keysFirst = false;
-    bool readInFull() const;
-    // One line per reason, naming the keys passed over for it.
+    // One line per reason, naming the keys passed over for it; none when the
+    // file was read in full.
     QByteArrayList passedOver() const;
 };
 
 Reading read(QByteArrayView file);
+
+// Bytes as one line of plain text: every byte that is not printable ASCII, and
+// '\\', as \xNN.
+QByteArray shown(QByteArrayView raw);
 
 // The file with keys[i] set to values[i] wherever values[i] is given, each in
 // the line Qt's settings write for that string; every other byte stays.

@@ -14,12 +14,7 @@ namespace zunpo::initext {
 namespace {
 
 const char Named[] = "abtnvfr"; // the escapes of the characters 7 to 13
-const QByteArrayView Bom = "\xef\xbb\xbf";
 const char* const NotWritten = "it holds an escape that Qt's settings never write";
-
-constexpr auto isHexDigit = [](char16_t c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-};
 
 } // namespace
 

@@ -13,6 +13,13 @@
 // One value in an INI file as Qt's settings read and write a string.
 namespace zunpo::initext {
 
+inline constexpr QByteArrayView Bom = "\xef\xbb\xbf";
+
+constexpr bool isHexDigit(char16_t c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
 // The text of a value (the bytes after its key's '=', without the comment and
 // the blanks around it) as Qt's settings read a string, for every value they
 // write and for plain text; nullopt, with why set, for what the store passes

@@ -20,12 +20,6 @@ using namespace std::chrono_literals;
 // How long a save waits for another copy of the game to finish its own.
 constexpr auto LockPatience = 1500ms;
 
-std::function<void()>& beforeWrite()
-{
-    static std::function<void()> hook;
-    return hook;
-}
-
 // Where rank's name and score are among the file's keys.
 size_t nameKey(int rank)
 {
@@ -48,20 +42,6 @@ ScoreTable tableIn(const inifile::Reading& reading)
     return table;
 }
 
-// A path as one line of plain text: every byte that is not printable ASCII as \xNN.
-QByteArray printable(const QByteArray& path)
-{
-    QByteArray out;
-    for (const char c : path) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte >= 0x7f || c == '\\')
-            out += "\\x" + QByteArray::number(byte, 16).rightJustified(2, '0');
-        else
-            out += c;
-    }
-    return out;
-}
-
 } // namespace
 
 ScoreStore::ScoreStore(QByteArray filePath) : m_path(std::move(filePath))
@@ -77,18 +57,13 @@ ScoreStore::ScoreStore(QByteArray filePath) : m_path(std::move(filePath))
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
-void ScoreStore::setBeforeWrite(std::function<void()> hook)
-{
-    beforeWrite() = std::move(hook);
-}
-
 void ScoreStore::say(const QByteArray& what, bool once) const
 {
     if (once && m_said.contains(what))
         return;
     if (once)
         m_said.append(what);
-    const QByteArray line = "zunpo: " + printable(m_path) + ' ' + what + '\n';
+    const QByteArray line = "zunpo: " + inifile::shown(m_path) + ' ' + what + '\n';
     std::fputs(line.constData(), stderr);
 }
 
@@ -171,7 +146,7 @@ std::optional<SaveResult> ScoreStore::saveLocked(const QString& name, qint16 cou
     const inifile::Reading reading = inifile::read(*bytes);
     const ScoreTable onDisk = tableIn(reading);
     // A value the store passed over could be one that Qt's settings read.
-    if (!reading.readInFull()) {
+    if (!reading.passedOver().isEmpty()) {
         why = reading.passedOver().constFirst();
         return std::nullopt;
     }
@@ -191,10 +166,10 @@ std::optional<SaveResult> ScoreStore::saveLocked(const QString& name, qint16 cou
     // A file the next start would not read, or would read otherwise, is not written.
     if (after.size() > storefile::MaxSize)
         why = "would grow beyond 1 MiB";
-    else if (!back.readInFull() || tableIn(back) != table)
+    else if (!back.passedOver().isEmpty() || tableIn(back) != table)
         why = "would not read back in Qt's settings as the new table";
-    else if (beforeWrite())
-        beforeWrite()();
+    else if (beforeWrite)
+        beforeWrite();
     if (why.isEmpty() && storefile::replace(*target, after, why))
         return SaveResult{true, table};
     why.prepend("it ");

@@ -58,7 +58,7 @@ public:
     SaveResult insert(const QString& name, qint16 count);
 
     // Tests: called in each save between reading the file and writing it.
-    static void setBeforeWrite(std::function<void()> hook);
+    static inline std::function<void()> beforeWrite;
 
 private:
     std::optional<SaveResult> saveLocked(const QString& name, qint16 count, QByteArray& why);

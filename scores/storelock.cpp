@@ -35,11 +35,6 @@ constexpr auto UnnamedAge = 1s;
 // still runs and finishes its save when it goes on.
 constexpr auto StaleAge = 30s;
 
-QByteArray host()
-{
-    return QSysInfo::machineHostName().toUtf8();
-}
-
 // The name of the program a process runs, as the lock's second line has it.
 QByteArray programOf(pid_t pid)
 {
@@ -68,7 +63,8 @@ bool leftOver(const QByteArray& content, milliseconds age)
     const int pid = lines.first().toInt(&number);
     if (!number || pid <= 0)
         return age > UnnamedAge;
-    if (const QByteArray machine = lines.value(2); !machine.isEmpty() && machine != host())
+    if (const QByteArray machine = lines.value(2);
+        !machine.isEmpty() && machine != QSysInfo::machineHostName().toUtf8())
         return false;
     if (::kill(pid, 0) != 0)
         return errno == ESRCH;
@@ -112,9 +108,9 @@ bool StoreLock::take()
         return false;
     ::flock(fd, LOCK_EX | LOCK_NB);
     const pid_t pid = ::getpid();
-    const QByteArray content = QByteArray::number(pid) + '\n' + programOf(pid) + '\n' + host() +
-                               '\n' + QSysInfo::machineUniqueId() + '\n' +
-                               QSysInfo::bootUniqueId() + '\n';
+    const QByteArray content = QByteArray::number(pid) + '\n' + programOf(pid) + '\n' +
+                               QSysInfo::machineHostName().toUtf8() + '\n' +
+                               QSysInfo::machineUniqueId() + '\n' + QSysInfo::bootUniqueId() + '\n';
     if (!storefile::writeAll(fd, content)) {
         m_why = "its lock cannot be written: " + QByteArray(std::strerror(errno));
         ::unlinkat(m_folder, m_name.constData(), 0);

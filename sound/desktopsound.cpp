@@ -34,7 +34,6 @@ DesktopSound::DesktopSound(QString programDir, std::unique_ptr<PcmSink> sink,
 
 QString DesktopSound::pathOf(Cue cue) const
 {
-    // The folder comes without a trailing separator; the separator is added here.
     return m_programDir + QLatin1Char('/') + cueFileName(cue);
 }
 

@@ -34,9 +34,6 @@ constexpr auto kMaxWait = 1s;
 // however many times the server is missed or sinks are made.
 std::atomic<bool> g_toldSilent = false;
 
-// The desktop entry's icon, so mixers show the game's shrimp beside its sounds.
-constexpr const char* kIconName = identity::appId;
-
 const pa_sample_spec kSpec = {
     // The clip's samples are native-endian: S16LE on every machine the game runs on.
     PA_SAMPLE_S16NE,
@@ -231,7 +228,8 @@ void PulseSink::connectContext()
     dropStream();
     dropContext();
     pa_proplist* props = pa().pa_proplist_new();
-    pa().pa_proplist_sets(props, PA_PROP_APPLICATION_ICON_NAME, kIconName);
+    // The desktop entry's icon, so mixers show the game's shrimp beside its sounds.
+    pa().pa_proplist_sets(props, PA_PROP_APPLICATION_ICON_NAME, identity::appId);
     m_context = pa().pa_context_new_with_proplist(pa().pa_threaded_mainloop_get_api(m_loop),
                                                   "Zunpo", props);
     pa().pa_proplist_free(props);
@@ -262,7 +260,7 @@ void PulseSink::openStream()
     m_pending = std::move(waiting);
     pa_proplist* props = pa().pa_proplist_new();
     pa().pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "game");
-    pa().pa_proplist_sets(props, PA_PROP_APPLICATION_ICON_NAME, kIconName);
+    pa().pa_proplist_sets(props, PA_PROP_APPLICATION_ICON_NAME, identity::appId);
     // Two channels map to front left and right by default.
     m_stream = pa().pa_stream_new_with_proplist(m_context, "Zunpo sounds", &kSpec, nullptr, props);
     pa().pa_proplist_free(props);

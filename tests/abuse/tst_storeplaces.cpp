@@ -701,11 +701,11 @@ void TestStorePlaces::folderExchangedForALink()
     QCOMPARE(tableOf(game.read()), PlainOld); // start-up
     bool exchanged = false;
     if (midSave)
-        ScoreStore::setBeforeWrite([&] { exchanged = exchange(); });
+        ScoreStore::beforeWrite = [&] { exchanged = exchange(); };
     else
         exchanged = exchange();
     const SaveResult saved = game.insert(QStringLiteral("Hana"), 99);
-    ScoreStore::setBeforeWrite({});
+    ScoreStore::beforeWrite = {};
     QVERIFY(exchanged);
     QCOMPARE(linkTarget(store), QFile::encodeName(victim)); // the swap took place
 

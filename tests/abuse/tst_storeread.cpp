@@ -526,7 +526,7 @@ void TestStoreRead::readsAsQtOnRandomFiles()
                                        QString::fromLatin1(file.toHex()), differ)));
         // Every tenth file that the store read in full takes a first place,
         // where Qt's settings read it back, with every other key as it was.
-        if (round % 10 != 0 || !inifile::read(file).readInFull())
+        if (round % 10 != 0 || !inifile::read(file).passedOver().isEmpty())
             continue;
         const QString path = m_files.next(QStringLiteral("saved"));
         QVERIFY(writeBytes(path, file));
