@@ -667,15 +667,17 @@ def scenario_orca(ctx):
     # --replace it kills it, be it a scenario running beside this one (in a bare
     # root on the same machine too) or the developer's own. In a process tree
     # of its own it sees no other, and no other sees it; the tree ends with it.
-    # Its /proc is its own too, mounted where nothing outside sees it (no mount
-    # propagates from its private copy of /proc); the root's own propagation is
-    # left alone, which in a bare root (a chroot) cannot be changed anyway.
-    alone = ["unshare", "--pid", "--kill-child", "--mount", "--propagation=unchanged"]
-    if os.geteuid() != 0:
-        alone.append("--map-current-user")
-    own_proc = "mount --make-private /proc && mount -t proc proc /proc && exec \"$@\""
-    orca = session.spawn("orca", alone + ["sh", "-c", own_proc, "orca", "orca",
-                                          f"--debug-file={debug}"], env=env)
+    # Its /proc is its own too. As root it is mounted on a private copy of
+    # /proc, from which no mount propagates out, and the propagation of / is
+    # left alone: in a bare root (a chroot) it cannot be changed. Another user
+    # is themselves in a user namespace, where unshare mounts it.
+    if os.geteuid() == 0:
+        own_proc = "mount --make-private /proc && mount -t proc proc /proc && exec \"$@\""
+        alone = ["unshare", "--pid", "--kill-child", "--mount", "--propagation=unchanged",
+                 "sh", "-c", own_proc, "orca"]
+    else:
+        alone = ["unshare", "--pid", "--kill-child", "--map-current-user", "--mount-proc"]
+    orca = session.spawn("orca", alone + ["orca", f"--debug-file={debug}"], env=env)
 
     def said(text, since=0):
         check(orca.poll() is None, f"Orca ended (status {orca.returncode}): "
