@@ -662,8 +662,29 @@ def scenario_orca(ctx):
     debug = session.path("orca-debug.txt")
     session.on_close(lambda: session.keep("orca-speech.txt", "\n".join(
         m.group(0) for m in SPOKEN.finditer(read_text(debug))).encode()))
-    session.spawn("orca", ["orca", "--replace", f"--debug-file={debug}"], env=env)
-    wait_for("Orca to say it is on", lambda: "Screen reader on." in read_text(debug), limit=60)
+    # Orca takes any process of this user named orca, anywhere on the machine,
+    # for this session's screen reader: beside one it will not start, and with
+    # --replace it kills it, be it a scenario running beside this one (in a bare
+    # root on the same machine too) or the developer's own. In a process tree
+    # of its own it sees no other, and no other sees it; the tree ends with it.
+    # Its /proc is its own too. As root it is mounted on a private copy of
+    # /proc, from which no mount propagates out, and the propagation of / is
+    # left alone: in a bare root (a chroot) it cannot be changed. Another user
+    # is themselves in a user namespace, where unshare mounts it.
+    if os.geteuid() == 0:
+        own_proc = "mount --make-private /proc && mount -t proc proc /proc && exec \"$@\""
+        alone = ["unshare", "--pid", "--kill-child", "--mount", "--propagation=unchanged",
+                 "sh", "-c", own_proc, "orca"]
+    else:
+        alone = ["unshare", "--pid", "--kill-child", "--map-current-user", "--mount-proc"]
+    orca = session.spawn("orca", alone + ["orca", f"--debug-file={debug}"], env=env)
+
+    def said(text, since=0):
+        check(orca.poll() is None, f"Orca ended (status {orca.returncode}): "
+              + session.child_log("orca")[-800:] + read_text(debug)[-800:])
+        return text in read_text(debug)[since:]
+
+    wait_for("Orca to say it is on", lambda: said("Screen reader on."), limit=60)
     session.log("Orca is on")
 
     game = Game(session, ctx.args.program, bus, display=x.display, platform="xcb")
@@ -674,8 +695,7 @@ def scenario_orca(ctx):
     press(main.buttons["START"])
     watch_countdown(session, main, 60)
     entry = app.window("dialog", "CONGRATULATION", limit=20)
-    wait_for("Orca to say the result", lambda: "notification time up" in read_text(debug)[started:],
-             limit=20)
+    wait_for("Orca to say the result", lambda: said("notification time up", started), limit=20)
     spoken = [(int(h) * 3600 + int(m) * 60 + float(sec), text)
               for h, m, sec, text in SPOKEN.findall(read_text(debug)[started:])]
     heard = [(when, text[len("notification "):].rstrip(".")) for when, text in spoken
