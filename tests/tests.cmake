@@ -97,7 +97,10 @@ execute_process(
     RESULT_VARIABLE zunpo_build_tree_shut)
 execute_process(COMMAND id -u OUTPUT_VARIABLE zunpo_uid OUTPUT_STRIP_TRAILING_WHITESPACE)
 if(zunpo_build_tree_shut AND zunpo_uid STREQUAL "0")
+    # Short: the sound server's and the speech server's sockets go below it,
+    # and a socket's path has at most 107 bytes.
     string(MD5 zunpo_build_hash ${CMAKE_BINARY_DIR})
+    string(SUBSTRING ${zunpo_build_hash} 0 8 zunpo_build_hash)
     set(zunpo_test_tmp /run/zunpo-tests-${zunpo_build_hash})
 endif()
 # Its mode given, whatever the builder's umask: a folder others may write in would
