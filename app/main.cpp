@@ -5,6 +5,7 @@
 #include "app/displaycheck.h"
 #include "app/xdgpaths.h"
 #include "app/zunpo.h"
+#include "kit/fonts.h"
 #include "kit/identity.h"
 #include "kit/programend.h"
 #include "rules/translation.h"
@@ -59,9 +60,12 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+    std::jthread fontSetUp = zunpo::fonts::readSetUpAside();
     zunpo::watchWindowSystem(line);
     QApplication app(argc, argv);
+    fontSetUp.join();
     zunpo::windowSystemStarted();
+    const std::jthread fontList = zunpo::fonts::listFamiliesAside();
     QApplication::setApplicationName(QLatin1String(zunpo::identity::program));
     QApplication::setOrganizationName(QLatin1String(zunpo::identity::program));
     QGuiApplication::setDesktopFileName(QLatin1String(zunpo::identity::appId));

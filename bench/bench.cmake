@@ -8,7 +8,7 @@
 # and that picture with one caption in the game's font (the font is all of the
 # game it compiles).
 add_executable(zunpo_bench_floor bench/floor.cpp kit/fonts.cpp)
-target_link_libraries(zunpo_bench_floor PRIVATE Qt6::Widgets)
+target_link_libraries(zunpo_bench_floor PRIVATE Qt6::Widgets PkgConfig::FONTCONFIG)
 target_include_directories(zunpo_bench_floor PRIVATE ${PROJECT_SOURCE_DIR})
 
 # A whole game with every timer's ticks stamped, and the cost of START's pause.

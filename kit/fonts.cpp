@@ -3,10 +3,12 @@
 #include "kit/fonts.h"
 
 // Qt
+#include <QFontDatabase>
 #include <QStringList>
 
 // system
 #include <cmath>
+#include <fontconfig/fontconfig.h>
 
 namespace zunpo::fonts {
 
@@ -34,6 +36,19 @@ QFont rounded(double points)
 {
     return make({QStringLiteral("ＤＦＰまるもじ体W7"), QStringLiteral("MotoyaLMaru")}, points,
                 true);
+}
+
+std::jthread readSetUpAside()
+{
+    // Plain fontconfig: no Qt object may be made before QApplication.
+    return std::jthread([] { FcInit(); });
+}
+
+std::jthread listFamiliesAside()
+{
+    // Qt's font database may be asked from any thread; the window's first
+    // question then waits for this answer instead of asking again.
+    return std::jthread([] { QFontDatabase::families(); });
 }
 
 } // namespace zunpo::fonts

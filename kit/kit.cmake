@@ -18,7 +18,7 @@ add_library(zunpo_kit STATIC
     kit/accessibility.h kit/accessibility.cpp
     kit/windowgone.h kit/windowgone.cpp
 )
-target_link_libraries(zunpo_kit PUBLIC Qt6::Widgets)
+target_link_libraries(zunpo_kit PUBLIC Qt6::Widgets PRIVATE PkgConfig::FONTCONFIG)
 # Every layer names its headers from the top of the tree ("kit/form.h"); the
 # layers above have it through the bottom ones they link.
 target_include_directories(zunpo_kit PUBLIC ${PROJECT_SOURCE_DIR})

@@ -8,7 +8,7 @@ set -euo pipefail
 # ./play: what configures and builds the game, and what it needs at run time.
 build_packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libgl-dev qt6-l10n-tools
+  qt6-base-dev libgl-dev qt6-l10n-tools libfontconfig-dev
   libpulse-dev libsndfile1-dev libcanberra-dev
 )
 run_packages=(
