@@ -20,17 +20,12 @@ HighForm::HighForm() : Form(QStringLiteral("HIGH SCORE"), QSize(313, 129))
     makeLabel(this, QStringLiteral("Label4"), QStringLiteral("名前"), QRect(88, 8, 25, 17), plain);
     makeLabel(this, QStringLiteral("Label5"), QStringLiteral("食った寿司の数"),
               QRect(208, 8, 89, 17), plain);
-    QLabel* place[] = {
-        nullptr,
-        makeLabel(this, QStringLiteral("Label1"), QStringLiteral("1st"), QRect(8, 24, 33, 17),
-                  fonts::gothic(14.25)),
-        makeLabel(this, QStringLiteral("Label2"), QStringLiteral("2nd"), QRect(8, 48, 33, 17),
-                  fonts::gothic(12)),
-        makeLabel(this, QStringLiteral("Label3"), QStringLiteral("3rd"), QRect(8, 72, 33, 17),
-                  fonts::gothic(12)),
-    };
+    const char* const places[] = {"1st", "2nd", "3rd"};
     for (int rank = 1; rank <= 3; ++rank) {
         const int top = 24 * rank;
+        QLabel* place =
+            makeLabel(this, QStringLiteral("Label%1").arg(rank), QLatin1String(places[rank - 1]),
+                      QRect(8, top, 33, 17), fonts::gothic(rank == 1 ? 14.25 : 12));
         m_pname[rank] = makeLabel(this, QStringLiteral("pname(%1)").arg(rank), QString(),
                                   QRect(48, top, 121, 17), plain);
         m_pname[rank]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -41,7 +36,7 @@ HighForm::HighForm() : Form(QStringLiteral("HIGH SCORE"), QSize(313, 129))
         m_pscore[rank]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         QLabel* ko = makeLabel(this, QStringLiteral("Label%1").arg(8 + rank), QStringLiteral("個"),
                                QRect(288, top, 17, 17), fonts::gothic(12));
-        m_row[rank] = {place[rank], m_pname[rank], san, m_pscore[rank], ko};
+        m_row[rank] = {place, m_pname[rank], san, m_pscore[rank], ko};
         // A row reads as one line, through its name's label; its other parts
         // would read as loose words.
         QRect row;
