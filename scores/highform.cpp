@@ -55,17 +55,12 @@ void HighForm::showTable(const GameState& state)
     for (int rank = 1; rank <= 3; ++rank) {
         m_pname[rank]->setText(state.hname[rank]);
         m_pscore[rank]->setText(QString::number(state.hscore[rank]));
-        accessibility::setName(m_pname[rank], rowName(rank));
+        // "1st Ebi さん 7 個", the captions as they stand.
+        QStringList parts;
+        for (const QLabel* part : m_row[rank])
+            parts << part->text();
+        accessibility::setName(m_pname[rank], parts.join(QLatin1Char(' ')));
     }
-}
-
-QString HighForm::rowName(int rank) const
-{
-    // "1st Ebi さん 7 個", the captions as they stand.
-    QStringList parts;
-    for (const QLabel* part : m_row[rank])
-        parts << part->text();
-    return parts.join(QLatin1Char(' '));
 }
 
 } // namespace zunpo

@@ -28,8 +28,6 @@ public:
     void showTable(const GameState& state);
 
 private:
-    QString rowName(int rank) const;
-
     std::array<QLabel*, 4> m_pname{};              // [1..3]
     std::array<QLabel*, 4> m_pscore{};             // [1..3]
     std::array<std::array<QLabel*, 5>, 4> m_row{}; // [1..3]: place, name, さん, score, 個
