@@ -6,9 +6,6 @@
 #include "kit/forminstance.h"
 #include "scores/nameinform.h"
 
-// Qt
-#include <QObject>
-
 namespace zunpo {
 
 struct GameState;
@@ -17,8 +14,7 @@ class Sounds;
 
 // What the end of a game does with its tally: raised by one, it is compared with
 // the third stored score; beating it asks for a name, which goes into the table.
-class ResultHandOff : public QObject {
-    Q_OBJECT
+class ResultHandOff {
 public:
     ResultHandOff(GameState& state, HighScores& highScores, Sounds& sounds);
 
