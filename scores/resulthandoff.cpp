@@ -16,7 +16,11 @@ namespace zunpo {
 ResultHandOff::ResultHandOff(GameState& state, HighScores& highScores, Sounds& sounds)
     : m_state(state), m_highScores(highScores), m_sounds(sounds),
       m_form([this] { m_sounds.playsound(Cue::Click); },
-             [this](NameInForm& form) { nameTaken(form); })
+             [this](NameInForm& form) {
+                 m_state.newname = form.text1()->text();
+                 form.unload();
+                 m_highScores.supload();
+             })
 {
 }
 
@@ -29,13 +33,6 @@ void ResultHandOff::handOff()
     m_form.setpos();
     m_sounds.playsound(Cue::Claps);
     m_form.showModal();
-}
-
-void ResultHandOff::nameTaken(NameInForm& form)
-{
-    m_state.newname = form.text1()->text();
-    form.unload();
-    m_highScores.supload();
 }
 
 } // namespace zunpo

@@ -25,8 +25,6 @@ public:
     void handOff();
 
 private:
-    void nameTaken(NameInForm& form);
-
     GameState& m_state;
     HighScores& m_highScores;
     Sounds& m_sounds;
