@@ -2,9 +2,6 @@
 // SPDX-License-Identifier: MIT
 #include "scores/storelock.h"
 
-// Zunpo
-#include "scores/storefile.h"
-
 // Qt
 #include <QByteArrayList>
 #include <QSysInfo>
@@ -14,10 +11,8 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/file.h>
 #include <thread>
-#include <unistd.h>
 
 namespace zunpo {
 
@@ -92,32 +87,29 @@ StoreLock::StoreLock(int folder, const QByteArray& name, milliseconds patience)
 StoreLock::~StoreLock()
 {
     struct stat held {};
-    if (m_fd >= 0 && ::fstat(m_fd, &held) == 0)
+    if (m_fd.isOpen() && ::fstat(m_fd.get(), &held) == 0)
         removeIfStill(held);
-    if (m_fd >= 0)
-        ::close(m_fd);
 }
 
 bool StoreLock::take()
 {
-    const int fd = ::openat(m_folder, m_name.constData(),
-                            O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0 && errno != EEXIST)
+    storefile::Fd fd(::openat(m_folder, m_name.constData(),
+                              O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    if (!fd.isOpen() && errno != EEXIST)
         m_why = "its lock cannot be made: " + QByteArray(std::strerror(errno));
-    if (fd < 0)
+    if (!fd.isOpen())
         return false;
-    ::flock(fd, LOCK_EX | LOCK_NB);
+    ::flock(fd.get(), LOCK_EX | LOCK_NB);
     const pid_t pid = ::getpid();
     const QByteArray content = QByteArray::number(pid) + '\n' + programOf(pid) + '\n' +
                                QSysInfo::machineHostName().toUtf8() + '\n' +
                                QSysInfo::machineUniqueId() + '\n' + QSysInfo::bootUniqueId() + '\n';
-    if (!storefile::writeAll(fd, content)) {
+    if (!storefile::writeAll(fd.get(), content)) {
         m_why = "its lock cannot be written: " + QByteArray(std::strerror(errno));
         ::unlinkat(m_folder, m_name.constData(), 0);
-        ::close(fd);
         return false;
     }
-    m_fd = fd;
+    m_fd = std::move(fd);
     return true;
 }
 

@@ -2,12 +2,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// Qt
-#include <QByteArray>
+// Zunpo
+#include "scores/storefile.h"
 
 // system
 #include <chrono>
-#include <sys/stat.h>
 
 namespace zunpo {
 
@@ -30,7 +29,7 @@ public:
     StoreLock(const StoreLock&) = delete;
     StoreLock& operator=(const StoreLock&) = delete;
 
-    bool isLocked() const { return m_fd >= 0; }
+    bool isLocked() const { return m_fd.isOpen(); }
     // Why the lock was not taken.
     const QByteArray& why() const { return m_why; }
 
@@ -41,7 +40,7 @@ private:
 
     int m_folder;
     QByteArray m_name;
-    int m_fd = -1;
+    storefile::Fd m_fd;
     QByteArray m_why;
 };
 
