@@ -219,15 +219,11 @@ QByteArray edited(QByteArrayView file, const Reading& reading,
     }
     if (!added.isEmpty())
         edits.emplace_back(at, at, added);
-    std::sort(edits.begin(), edits.end());
-    QByteArray out;
-    qsizetype from = 0;
-    for (const auto& [start, end, text] : edits) {
-        out += file.sliced(from, start - from);
-        out += text;
-        from = end;
-    }
-    out += file.sliced(from);
+    // From the last to the first, so that each change leaves the places of those before it.
+    std::sort(edits.rbegin(), edits.rend());
+    QByteArray out = file.toByteArray();
+    for (const auto& [start, end, text] : edits)
+        out.replace(start, end - start, text);
     return out;
 }
 
