@@ -41,14 +41,6 @@ bool readAll(int fd, qsizetype sizeHint, QByteArray& out)
     return true;
 }
 
-std::pair<QByteArray, QByteArray> split(const QByteArray& path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0)
-        return {".", path};
-    return {slash == 0 ? QByteArray("/") : path.left(slash), path.mid(slash + 1)};
-}
-
 } // namespace
 
 bool sameFile(const struct stat& a, const struct stat& b)
@@ -161,10 +153,13 @@ std::optional<Target> target(int folder, const QByteArray& name, QByteArray& why
         const ssize_t n = ::readlinkat(t.folder, t.name.constData(), buffer, sizeof buffer);
         if (n <= 0 || n == sizeof buffer)
             return refuse("is a link that cannot be read");
-        const auto [above, next] = split(QByteArray(buffer, n));
+        const QByteArray link(buffer, n);
+        const qsizetype slash = link.lastIndexOf('/');
+        const QByteArray next = link.mid(slash + 1);
         if (next.isEmpty() || next == "." || next == "..")
             return refuse("is a link to a folder");
-        Folder linked = openFolder(above, false, t.folder);
+        // Without a slash the link leads within its own folder.
+        Folder linked = openFolder(slash == 0 ? "/" : link.left(slash), false, t.folder);
         if (!linked.fd.isOpen())
             return isGone(linked.error) ? fresh()
                                         : refuse("is a link into a folder that cannot be opened");
