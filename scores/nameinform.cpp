@@ -30,8 +30,7 @@ NameInForm::NameInForm() : Form(QStringLiteral("CONGRATULATION"), QSize(183, 67)
     caption->setBuddy(m_text1);
     m_command1 = addOkButton(QStringLiteral("command1"), QRect(56, 48, 73, 17));
     m_command1->setEnabled(false);
-    // The text box comes first in the tab order, so it has the focus on opening.
-    setTabOrder(m_text1, m_command1);
+    // Made before OK, the text box comes first in the tab order; it has the focus on opening.
     m_text1->setFocus();
     connect(m_text1, &QLineEdit::textChanged, this,
             [this](const QString& text) { m_command1->setEnabled(!text.isEmpty()); });
