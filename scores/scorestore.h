@@ -31,20 +31,18 @@ struct SaveResult {
 // or fail: what is not a regular file of at most 1 MiB reads as a fresh table
 // and is never rewritten, and a save that cannot be made safely is not made.
 // What it passes over in reading is said once on standard error; every save
-// that is refused says why in one line, and its result is kept for the rest of
-// the run, shown in every table the store reads, and never written later.
+// that is refused says why in one line, and is never made later.
 //
-// The store's folder is opened once, the first time it is needed, and every
-// later step works from that descriptor, so exchanging the folder for a link
-// meanwhile leads nowhere. Run as root, the game saves only where every folder
-// and link on the way is root's alone (see storefile::openFolder); elsewhere
-// it shows the table and never writes, makes or removes a file.
+// The store's folder is opened the first time it is needed (again only once it
+// is removed), and every later step works from that descriptor, so exchanging
+// the folder for a link meanwhile leads nowhere; see storefile::openFolder for
+// where a run as root may save.
 //
 // Making a store ignores SIGXFSZ for the whole program, so that a save past a
 // file-size limit fails as on a full disk instead of killing the game.
 class ScoreStore {
 public:
-    // Tests point the store at a file of their own. A path is bytes, as the system has it.
+    // The score file's path, in bytes as the system has it.
     explicit ScoreStore(QByteArray filePath);
 
     // The table as the file holds it now, with this run's refused results in
