@@ -4,7 +4,6 @@
 
 // Zunpo
 #include "rules/gamestate.h"
-#include "rules/scoretable.h"
 #include "scores/scorestore.h"
 #include "sound/sounds.h"
 
@@ -33,8 +32,6 @@ void HighScores::intoform()
 
 void HighScores::supload()
 {
-    // The store places the result in the table as it is on disk now and hands
-    // back what it holds afterwards, saved or not; that is what the window shows.
     const SaveResult saved = m_store.insert(m_state.newname, m_state.getcount);
     intoState(saved.table, m_state);
     showState();
