@@ -26,26 +26,26 @@ HighForm::HighForm() : Form(QStringLiteral("HIGH SCORE"), QSize(313, 129))
         QLabel* place =
             makeLabel(this, QStringLiteral("Label%1").arg(rank), QLatin1String(places[rank - 1]),
                       QRect(8, top, 33, 17), fonts::gothic(rank == 1 ? 14.25 : 12));
-        m_pname[rank] = makeLabel(this, QStringLiteral("pname(%1)").arg(rank), QString(),
-                                  QRect(48, top, 121, 17), plain);
-        m_pname[rank]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        QLabel* name = makeLabel(this, QStringLiteral("pname(%1)").arg(rank), QString(),
+                                 QRect(48, top, 121, 17), plain);
+        name->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         QLabel* san = makeLabel(this, QStringLiteral("Label%1").arg(5 + rank),
                                 QStringLiteral("さん"), QRect(176, top, 33, 17), fonts::gothic(12));
-        m_pscore[rank] = makeLabel(this, QStringLiteral("pscore(%1)").arg(rank), QString(),
-                                   QRect(224, top, 57, 17), plain);
-        m_pscore[rank]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        QLabel* score = makeLabel(this, QStringLiteral("pscore(%1)").arg(rank), QString(),
+                                  QRect(224, top, 57, 17), plain);
+        score->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         QLabel* ko = makeLabel(this, QStringLiteral("Label%1").arg(8 + rank), QStringLiteral("個"),
                                QRect(288, top, 17, 17), fonts::gothic(12));
-        m_row[rank] = {place, m_pname[rank], san, m_pscore[rank], ko};
+        m_row[rank] = {place, name, san, score, ko};
         // A row reads as one line, through its name's label; its other parts
         // would read as loose words.
         QRect row;
         for (QLabel* part : m_row[rank]) {
             row |= part->geometry();
-            if (part != m_pname[rank])
+            if (part != name)
                 accessibility::setDecoration(part);
         }
-        accessibility::setSpan(m_pname[rank], row);
+        accessibility::setSpan(name, row);
     }
     m_command1 = addOkButton(QStringLiteral("Command1"), QRect(112, 104, 81, 17));
 }
@@ -53,13 +53,13 @@ HighForm::HighForm() : Form(QStringLiteral("HIGH SCORE"), QSize(313, 129))
 void HighForm::showTable(const GameState& state)
 {
     for (int rank = 1; rank <= 3; ++rank) {
-        m_pname[rank]->setText(state.hname[rank]);
-        m_pscore[rank]->setText(QString::number(state.hscore[rank]));
+        pname(rank)->setText(state.hname[rank]);
+        pscore(rank)->setText(QString::number(state.hscore[rank]));
         // "1st Ebi さん 7 個", the captions as they stand.
         QStringList parts;
         for (const QLabel* part : m_row[rank])
             parts << part->text();
-        accessibility::setName(m_pname[rank], parts.join(QLatin1Char(' ')));
+        accessibility::setName(pname(rank), parts.join(QLatin1Char(' ')));
     }
 }
 

@@ -21,15 +21,13 @@ class HighForm : public Form {
 public:
     HighForm();
 
-    QLabel* pname(int rank) const { return m_pname[rank]; }
-    QLabel* pscore(int rank) const { return m_pscore[rank]; }
+    QLabel* pname(int rank) const { return m_row[rank][1]; }
+    QLabel* pscore(int rank) const { return m_row[rank][3]; }
     QPushButton* Command1() const { return m_command1; }
 
     void showTable(const GameState& state);
 
 private:
-    std::array<QLabel*, 4> m_pname{};              // [1..3]
-    std::array<QLabel*, 4> m_pscore{};             // [1..3]
     std::array<std::array<QLabel*, 5>, 4> m_row{}; // [1..3]: place, name, さん, score, 個
     QPushButton* m_command1 = nullptr;
 };
