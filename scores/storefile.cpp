@@ -119,7 +119,6 @@ Folder openFolder(const QByteArray& path, bool make, int from)
 std::optional<Target> target(int folder, const QByteArray& name, QByteArray& why)
 {
     Target t{Fd(), folder, name, false, {}, {}};
-    // Nothing there, or a dangling link or a loop: a new file goes where the path is.
     const auto fresh = [&] {
         return std::optional(Target{Fd(), folder, name, false, {}, t.rootMayNot});
     };

@@ -25,9 +25,7 @@ using namespace std::chrono_literals;
 constexpr auto UnnamedAge = 1s;
 // A save takes well under a second, so a lock this old that nobody holds is
 // left over, whatever it names: a number that another program has since, a
-// copy on another machine that died. Age never breaks a lock whose flock is
-// held, not even a copy's that was stopped (SIGSTOP) a minute ago: that copy
-// still runs and finishes its save when it goes on.
+// copy on another machine that died.
 constexpr auto StaleAge = 30s;
 
 // The name of the program a process runs, as the lock's second line has it.

@@ -16,12 +16,13 @@ namespace zunpo {
 // copies that save through Qt's settings keep out of the game's way.
 //
 // It waits at most the given time for another copy's lock. One whose flock is
-// held is never broken, however old (its copy runs, if perhaps stopped). One
-// that nobody holds is removed when the process it names on this machine is
-// gone or runs another program, when it names none a second on, or when it is
-// older than 30 s; so is another user's that cannot be opened, once 30 s old,
-// in the player's own folder. A lock that is not a regular file (a folder, a
-// FIFO, a link) is never opened, and the save fails at once.
+// held is never broken, however old: its copy still runs, if perhaps stopped
+// (SIGSTOP), and finishes its save when it goes on. One that nobody holds is
+// removed when the process it names on this machine is gone or runs another
+// program, when it names none a second on, or when it is older than 30 s; so
+// is another user's that cannot be opened, once 30 s old, in the player's own
+// folder. A lock that is not a regular file (a folder, a FIFO, a link) is
+// never opened, and the save fails at once.
 class StoreLock {
 public:
     StoreLock(int folder, const QByteArray& name, std::chrono::milliseconds patience);
