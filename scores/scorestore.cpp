@@ -15,10 +15,6 @@
 namespace zunpo {
 
 namespace {
-using namespace std::chrono_literals;
-
-// How long a save waits for another copy of the game to finish its own.
-constexpr auto LockPatience = 1500ms;
 
 // Where rank's name and score are among the file's keys.
 size_t nameKey(int rank)
@@ -129,7 +125,7 @@ std::optional<SaveResult> ScoreStore::saveLocked(const QString& name, qint16 cou
     why = m_name.isEmpty() ? "its name is a folder's" : "its folder " + store.why;
     if (!store.fd.isOpen() || !store.why.isEmpty() || m_name.isEmpty())
         return std::nullopt;
-    const StoreLock lock(store.fd.get(), m_name + ".lock", LockPatience);
+    const StoreLock lock(store.fd.get(), m_name + ".lock");
     why = lock.why();
     if (!lock.isLocked())
         return std::nullopt;

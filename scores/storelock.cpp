@@ -8,6 +8,7 @@
 
 // system
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstring>
@@ -20,6 +21,8 @@ namespace {
 using namespace std::chrono;
 using namespace std::chrono_literals;
 
+// How long a save waits for another copy of the game to finish its own.
+constexpr auto Patience = 1500ms;
 // A lock that names no process yet is being written this very moment; one
 // that still names none a second on was left by a copy killed as it made it.
 constexpr auto UnnamedAge = 1s;
@@ -68,15 +71,14 @@ bool leftOver(const QByteArray& content, milliseconds age)
 }
 } // namespace
 
-StoreLock::StoreLock(int folder, const QByteArray& name, milliseconds patience)
-    : m_folder(folder), m_name(name)
+StoreLock::StoreLock(int folder, const QByteArray& name) : m_folder(folder), m_name(name)
 {
-    const auto giveUp = steady_clock::now() + patience;
+    const auto giveUp = steady_clock::now() + Patience;
     while (!take() && m_why.isEmpty()) {
         const bool removed = removeIfLeftOver();
         if (steady_clock::now() >= giveUp && m_why.isEmpty())
             m_why = "another copy of the game held its lock for " +
-                    QByteArray::number(double(patience.count()) / 1000) + " s";
+                    QByteArray::number(double(Patience.count()) / 1000) + " s";
         else if (!removed)
             std::this_thread::sleep_for(20ms);
     }

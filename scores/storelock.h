@@ -5,9 +5,6 @@
 // Zunpo
 #include "scores/storefile.h"
 
-// system
-#include <chrono>
-
 namespace zunpo {
 
 // The lock beside the score file, "FILE.lock" in the store's folder, held for
@@ -15,7 +12,7 @@ namespace zunpo {
 // machine and boot ids, one a line) and under a flock as Qt's lock is, so that
 // copies that save through Qt's settings keep out of the game's way.
 //
-// It waits at most the given time for another copy's lock. One whose flock is
+// It waits at most 1.5 s for another copy's lock. One whose flock is
 // held is never broken, however old: its copy still runs, if perhaps stopped
 // (SIGSTOP), and finishes its save when it goes on. One that nobody holds is
 // removed when the process it names on this machine is gone or runs another
@@ -25,7 +22,7 @@ namespace zunpo {
 // never opened, and the save fails at once.
 class StoreLock {
 public:
-    StoreLock(int folder, const QByteArray& name, std::chrono::milliseconds patience);
+    StoreLock(int folder, const QByteArray& name);
     ~StoreLock();
     StoreLock(const StoreLock&) = delete;
     StoreLock& operator=(const StoreLock&) = delete;
