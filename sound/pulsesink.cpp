@@ -98,23 +98,18 @@ void PulseSink::play(ClipPtr clip)
     if (!m_loop)
         return;
     pa().pa_threaded_mainloop_lock(m_loop);
-    playNow(std::move(clip));
-    pa().pa_threaded_mainloop_unlock(m_loop);
-}
-
-void PulseSink::playNow(ClipPtr clip)
-{
     if (streamReady()) {
         start(std::move(clip));
-        return;
+    } else {
+        recover();
+        // Still connecting, or the stream still being made, as for a START pressed
+        // right after the window showed: the sound waits for the stream.
+        if (m_context && PA_CONTEXT_IS_GOOD(pa().pa_context_get_state(m_context))) {
+            m_pending = std::move(clip);
+            m_pendingSince = std::chrono::steady_clock::now();
+        }
     }
-    recover();
-    // Still connecting, or the stream still being made, as for a START pressed
-    // right after the window showed: the sound waits for the stream.
-    if (m_context && PA_CONTEXT_IS_GOOD(pa().pa_context_get_state(m_context))) {
-        m_pending = std::move(clip);
-        m_pendingSince = std::chrono::steady_clock::now();
-    }
+    pa().pa_threaded_mainloop_unlock(m_loop);
 }
 
 bool PulseSink::streamReady() const

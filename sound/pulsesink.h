@@ -40,7 +40,6 @@ public:
 
 private:
     // Everything below runs with the loop's lock held.
-    void playNow(ClipPtr clip);
     void start(ClipPtr clip);
     void recover();
     bool mayTryAgain();
