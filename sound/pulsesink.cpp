@@ -69,9 +69,9 @@ void PulseSink::open()
         return;
     }
     pa().pa_threaded_mainloop_lock(m_loop);
-    // Counted as an attempt, so that a play right after it does not try again at once.
-    if (mayTryAgain())
-        connectContext();
+    // The first attempt: later ones keep their distance from it as from each other.
+    m_lastAttempt = std::chrono::steady_clock::now();
+    connectContext();
     pa().pa_threaded_mainloop_unlock(m_loop);
 }
 
@@ -167,9 +167,8 @@ void PulseSink::recover()
 bool PulseSink::mayTryAgain()
 {
     const auto now = std::chrono::steady_clock::now();
-    if (m_attempted && now - m_lastAttempt < kRetryGap)
+    if (now - m_lastAttempt < kRetryGap)
         return false;
-    m_attempted = true;
     m_lastAttempt = now;
     return true;
 }

@@ -71,7 +71,6 @@ private:
     ClipPtr m_pending;
     std::chrono::steady_clock::time_point m_pendingSince;
     std::chrono::steady_clock::time_point m_lastAttempt;
-    bool m_attempted = false;
     bool m_opened = false;
 };
 
