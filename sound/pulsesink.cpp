@@ -12,8 +12,6 @@
 // system
 #include <algorithm>
 #include <atomic>
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 namespace zunpo {
 
@@ -62,10 +60,6 @@ void PulseSink::open()
     m_opened = true;
     if (!soundlibs::pulse())
         return; // no libpulse: the game is silent
-    // Without an eventfd no clip can be handed over: silent as well.
-    m_wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (m_wake < 0)
-        return;
     m_loop = pa().pa_threaded_mainloop_new();
     if (!m_loop)
         return;
@@ -75,15 +69,10 @@ void PulseSink::open()
         return;
     }
     pa().pa_threaded_mainloop_lock(m_loop);
-    pa_mainloop_api* api = pa().pa_threaded_mainloop_get_api(m_loop);
-    m_wakeEvent = api->io_new(
-        api, m_wake, PA_IO_EVENT_INPUT,
-        [](pa_mainloop_api*, pa_io_event*, int, pa_io_event_flags_t, void* self) {
-            static_cast<PulseSink*>(self)->takeHandedClip();
-        },
-        this);
+    // The first attempt: later ones keep their distance from it as from each other.
+    m_lastAttempt = std::chrono::steady_clock::now();
+    connectContext();
     pa().pa_threaded_mainloop_unlock(m_loop);
-    wakeLoop(); // the loop thread connects, as it does everything else
 }
 
 PulseSink::~PulseSink()
@@ -92,8 +81,6 @@ PulseSink::~PulseSink()
         pa().pa_threaded_mainloop_lock(m_loop);
         // Disconnecting only closes the socket and cancels what is pending, so
         // it cannot wait on a frozen server; after it none of our callbacks run.
-        if (m_wakeEvent)
-            pa().pa_threaded_mainloop_get_api(m_loop)->io_free(m_wakeEvent);
         dropStream();
         dropContext();
         pa().pa_threaded_mainloop_unlock(m_loop);
@@ -101,8 +88,6 @@ PulseSink::~PulseSink()
         pa().pa_threaded_mainloop_stop(m_loop);
         pa().pa_threaded_mainloop_free(m_loop);
     }
-    if (m_wake >= 0)
-        ::close(m_wake);
 }
 
 void PulseSink::play(ClipPtr clip)
@@ -110,55 +95,21 @@ void PulseSink::play(ClipPtr clip)
     if (!clip || clip->frames() == 0)
         return;
     open();
-    if (!m_wakeEvent)
+    if (!m_loop)
         return;
-    // The game's thread only hands the clip over: libpulse's work, and any
-    // reconnecting, happen on the loop thread, so no play waits for either.
-    {
-        const std::lock_guard lock(m_handMutex);
-        m_handed = std::move(clip);
-    }
-    wakeLoop();
-}
-
-void PulseSink::wakeLoop()
-{
-    const std::uint64_t one = 1;
-    // A full counter already means a wake-up is pending.
-    [[maybe_unused]] const auto written = ::write(m_wake, &one, sizeof one);
-}
-
-void PulseSink::takeHandedClip()
-{
-    std::uint64_t count = 0;
-    [[maybe_unused]] const auto got = ::read(m_wake, &count, sizeof count);
-    // The first wake-up connects; later plays reconnect as they find the server gone.
-    if (!m_context && mayTryAgain())
-        connectContext();
-    ClipPtr clip;
-    {
-        const std::lock_guard lock(m_handMutex);
-        clip = std::move(m_handed);
-    }
-    // Of the clips handed over since the last wake-up only the newest is left,
-    // as it would have cut off the others at once.
-    if (clip)
-        playNow(std::move(clip));
-}
-
-void PulseSink::playNow(ClipPtr clip)
-{
+    pa().pa_threaded_mainloop_lock(m_loop);
     if (streamReady()) {
         start(std::move(clip));
-        return;
+    } else {
+        recover();
+        // Still connecting, or the stream still being made, as for a START pressed
+        // right after the window showed: the sound waits for the stream.
+        if (m_context && PA_CONTEXT_IS_GOOD(pa().pa_context_get_state(m_context))) {
+            m_pending = std::move(clip);
+            m_pendingSince = std::chrono::steady_clock::now();
+        }
     }
-    recover();
-    // Still connecting, or the stream still being made, as for a START pressed
-    // right after the window showed: the sound waits for the stream.
-    if (m_context && PA_CONTEXT_IS_GOOD(pa().pa_context_get_state(m_context))) {
-        m_pending = std::move(clip);
-        m_pendingSince = std::chrono::steady_clock::now();
-    }
+    pa().pa_threaded_mainloop_unlock(m_loop);
 }
 
 bool PulseSink::streamReady() const
@@ -216,9 +167,8 @@ void PulseSink::recover()
 bool PulseSink::mayTryAgain()
 {
     const auto now = std::chrono::steady_clock::now();
-    if (m_attempted && now - m_lastAttempt < kRetryGap)
+    if (now - m_lastAttempt < kRetryGap)
         return false;
-    m_attempted = true;
     m_lastAttempt = now;
     return true;
 }

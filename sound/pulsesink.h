@@ -8,13 +8,11 @@
 // system
 #include <chrono>
 #include <cstdint>
-#include <mutex>
 
 struct pa_threaded_mainloop;
 struct pa_context;
 struct pa_stream;
 struct pa_operation;
-struct pa_io_event;
 
 namespace zunpo {
 
@@ -25,10 +23,11 @@ namespace zunpo {
 // waits for none of it. The stream sits corked while nothing plays: an idle game
 // sends nothing and its loop thread sleeps, though a corked stream keeps the
 // server a little busy until it suspends the idle sink (desktops do so after a
-// few seconds). play() only hands the clip to the loop thread and wakes
-// it; it never takes the loop's lock nor waits on the server: with no server
-// the game is silent, and a server that freezes or vanishes mid-game cannot
-// stall the GUI. When the server comes back, a later play reconnects.
+// few seconds). play() runs on the sound's own worker, never on the GUI thread:
+// it takes the loop's lock, which the loop thread holds only while it handles
+// what the server sent, and never waits for an answer: with no server the game
+// is silent, and a server that freezes or vanishes mid-game cannot stall the
+// game. When the server comes back, a later play reconnects.
 class PulseSink : public PcmSink {
 public:
     PulseSink() = default;
@@ -40,11 +39,7 @@ public:
     void open() override;
 
 private:
-    void wakeLoop();
-
     // Everything below runs with the loop's lock held.
-    void takeHandedClip();
-    void playNow(ClipPtr clip);
     void start(ClipPtr clip);
     void recover();
     bool mayTryAgain();
@@ -76,15 +71,7 @@ private:
     ClipPtr m_pending;
     std::chrono::steady_clock::time_point m_pendingSince;
     std::chrono::steady_clock::time_point m_lastAttempt;
-    bool m_attempted = false;
     bool m_opened = false;
-
-    // The hand-over from the game's thread: the newest clip asked for, and an
-    // eventfd that wakes the loop thread to take it.
-    int m_wake = -1;
-    pa_io_event* m_wakeEvent = nullptr;
-    std::mutex m_handMutex;
-    ClipPtr m_handed;
 };
 
 } // namespace zunpo

@@ -12,8 +12,8 @@ namespace zunpo::soundlibs {
 // The desktop's sound libraries, opened once the first frame is up, when the
 // game readies its sounds, instead of before the program starts: libpulse
 // alone brings libsndfile and seven codec libraries. Linked directly, they put
-// the first frame on Xvfb 4 to 5 ms later (58 ms against 53, with 49 ms for a
-// Qt window that shows the same frame) and add 2 MB by then.
+// the first frame on Xvfb about 5 ms later, and the memory by then at 31.5 MB,
+// 1.32 times a bare Qt window's 24.0 MB: more than the 1.3 the game allows itself.
 // Each table is looked up once, whichever thread asks first; it is null when
 // its library or one of its functions is missing, and the game stays silent.
 
