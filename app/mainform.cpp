@@ -39,14 +39,6 @@ QWidget* makeBox(QWidget* parent, const QString& name, QRect geometry, const QCo
     return box;
 }
 
-QLabel* makeCaption(QWidget* parent, const QString& name, const QString& text, QRect geometry,
-                    const QColor& textColour, const QFont& font)
-{
-    QLabel* label = makeLabel(parent, name, text, geometry, font);
-    setColour(label, QPalette::WindowText, textColour);
-    return label;
-}
-
 ImageControl* makeImage(QWidget* parent, const QString& name, QRect geometry,
                         const QPixmap& picture)
 {
@@ -181,10 +173,12 @@ void MainForm::loadSources()
 
 void MainForm::buildCaptions()
 {
-    makeCaption(this, QStringLiteral("Label2"), QStringLiteral("TARGET"), QRect(160, 0, 65, 17),
-                QColor(255, 0, 255), fonts::gothic(12));
-    makeCaption(this, QStringLiteral("Label5"), QStringLiteral("TIME"), QRect(232, 0, 41, 17),
-                QColor(0, 255, 0), fonts::gothic(12));
+    setColour(makeLabel(this, QStringLiteral("Label2"), QStringLiteral("TARGET"),
+                        QRect(160, 0, 65, 17), fonts::gothic(12)),
+              QPalette::WindowText, QColor(255, 0, 255));
+    setColour(makeLabel(this, QStringLiteral("Label5"), QStringLiteral("TIME"),
+                        QRect(232, 0, 41, 17), fonts::gothic(12)),
+              QPalette::WindowText, QColor(0, 255, 0));
 
     QWidget* picture2 =
         makeBox(this, QStringLiteral("Picture2"), QRect(160, 16, 65, 33), Qt::black);
@@ -193,10 +187,10 @@ void MainForm::buildCaptions()
 
     QWidget* picture5 =
         makeBox(this, QStringLiteral("Picture5"), QRect(232, 16, 41, 33), Qt::black);
-    m_timebox = makeCaption(picture5, QStringLiteral("timebox"), QString(), QRect(0, 0, 33, 25),
-                            QColor(255, 255, 0), fonts::gothic(20.25));
+    m_timebox = makeFilledLabel(picture5, QStringLiteral("timebox"), QString(), QRect(0, 0, 33, 25),
+                                fonts::gothic(20.25), Qt::black);
+    setColour(m_timebox, QPalette::WindowText, QColor(255, 255, 0));
     m_timebox->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    setColour(m_timebox, QPalette::Window, Qt::black);
     showTarget(Pic::Empty);
     showTimebox(QString());
 
