@@ -142,22 +142,19 @@ MainForm::MainForm()
 
 void MainForm::buildSources()
 {
-    // The pictures every other image borrows from, kept out of sight; they are
-    // read once the first frame is up, or when first borrowed.
-    for (int kind = 1; kind <= 9; ++kind) {
-        m_neta[kind] =
-            makeImage(this, arrayName("neta", kind), QRect(400 + 32 * kind, 0, 32, 32), QPixmap());
-        m_neta[kind]->hide();
-    }
-    m_ori = makeImage(this, QStringLiteral("ori"), QRect(400, 40, 32, 32), QPixmap());
-    m_ori->hide();
-    m_hashi = makeImage(this, QStringLiteral("hashi"), QRect(440, 40, 32, 32), QPixmap());
-    m_hashi->hide();
-    // Never shown, so never read either.
-    accessibility::setDecoration(m_ori);
-    accessibility::setDecoration(m_hashi);
+    // The pictures every other image borrows from, kept out of sight and out of
+    // the screen reader's tree; they are read once the first frame is up, or
+    // when first borrowed.
+    auto makeSource = [this](const QString& name, QRect geometry) {
+        ImageControl* source = makeImage(this, name, geometry, QPixmap());
+        source->hide();
+        accessibility::setDecoration(source);
+        return source;
+    };
     for (int kind = 1; kind <= 9; ++kind)
-        accessibility::setDecoration(m_neta[kind]);
+        m_neta[kind] = makeSource(arrayName("neta", kind), QRect(400 + 32 * kind, 0, 32, 32));
+    m_ori = makeSource(QStringLiteral("ori"), QRect(400, 40, 32, 32));
+    m_hashi = makeSource(QStringLiteral("hashi"), QRect(440, 40, 32, 32));
 }
 
 void MainForm::loadSources()
