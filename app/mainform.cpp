@@ -241,7 +241,6 @@ void MainForm::buildField()
             piece->setClickable(true);
             connect(piece, &ImageControl::clicked, this, &MainForm::pieceClicked);
             m_sushi[it->index] = piece;
-            showPiece(it->index, it->y, Pic::Empty);
             break;
         }
         }
