@@ -227,23 +227,17 @@ void MainForm::buildField()
     for (auto it = std::rbegin(FrontToBack); it != std::rend(FrontToBack); ++it) {
         const QRect geometry(it->x, it->y, 32, 32);
         const QString name = arrayName(it->name, it->index);
-        switch (it->part) {
-        case FieldPart::Cover:
-            accessibility::setDecoration(makeImage(field, name, geometry, cover));
-            break;
-        case FieldPart::Hole:
-            accessibility::setDecoration(makeImage(field, name, geometry, hole));
-            break;
-        case FieldPart::Sushi: {
-            auto* piece = new ImageControl(field, it->index);
-            piece->setObjectName(name);
-            piece->setGeometry(geometry);
-            piece->setClickable(true);
-            connect(piece, &ImageControl::clicked, this, &MainForm::pieceClicked);
-            m_sushi[it->index] = piece;
-            break;
+        if (it->part != FieldPart::Sushi) {
+            accessibility::setDecoration(
+                makeImage(field, name, geometry, it->part == FieldPart::Cover ? cover : hole));
+            continue;
         }
-        }
+        auto* piece = new ImageControl(field, it->index);
+        piece->setObjectName(name);
+        piece->setGeometry(geometry);
+        piece->setClickable(true);
+        connect(piece, &ImageControl::clicked, this, &MainForm::pieceClicked);
+        m_sushi[it->index] = piece;
     }
 }
 
