@@ -312,11 +312,6 @@ void MainForm::showPointer(bool chopsticks)
         unsetCursor();
 }
 
-void MainForm::setStartEnabled(bool enabled)
-{
-    m_command[1]->setEnabled(enabled);
-}
-
 QPixmap MainForm::pictureOf(Pic pic)
 {
     if (pic.isEmpty())

@@ -54,7 +54,6 @@ public:
     void showPointer(bool chopsticks);
     // Says a message to a screen reader at once; an empty one says nothing.
     void notify(const QString& message);
-    void setStartEnabled(bool enabled);
     // During a game a key catches at the hole in its place (see holeKey()).
     void setKeysCatch(bool catching) { m_keysCatch = catching; }
     // Reads the hidden pictures the others borrow from, if not done yet: after
