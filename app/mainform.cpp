@@ -40,9 +40,9 @@ QWidget* makeBox(QWidget* parent, const QString& name, QRect geometry, const QCo
 }
 
 ImageControl* makeImage(QWidget* parent, const QString& name, QRect geometry,
-                        const QPixmap& picture)
+                        const QPixmap& picture, int index = 0)
 {
-    auto* image = new ImageControl(parent);
+    auto* image = new ImageControl(parent, index);
     image->setObjectName(name);
     image->setGeometry(geometry);
     image->setPicture(picture);
@@ -232,9 +232,7 @@ void MainForm::buildField()
                 makeImage(field, name, geometry, it->part == FieldPart::Cover ? cover : hole));
             continue;
         }
-        auto* piece = new ImageControl(field, it->index);
-        piece->setObjectName(name);
-        piece->setGeometry(geometry);
+        ImageControl* piece = makeImage(field, name, geometry, QPixmap(), it->index);
         piece->setClickable(true);
         connect(piece, &ImageControl::clicked, this, &MainForm::pieceClicked);
         m_sushi[it->index] = piece;
