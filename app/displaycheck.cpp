@@ -209,12 +209,6 @@ void onMessage(QtMsgType type, const QMessageLogContext& context, const QString&
 
 } // namespace
 
-PlatformChoice PlatformChoice::fromEnvironment()
-{
-    return {qEnvironmentVariable("QT_QPA_PLATFORM"), qEnvironmentVariable("XDG_SESSION_TYPE"),
-            qEnvironmentVariableIsSet("WAYLAND_DISPLAY"), qEnvironmentVariable("DISPLAY")};
-}
-
 QString platformsTried(const std::optional<QString>& platformOption, const PlatformChoice& choice)
 {
     // As Qt was seen to choose (QT_LOGGING_RULES=qt.qpa.plugin=true names it):
@@ -312,7 +306,9 @@ bool screenNumberFits(const QString& display)
 void watchWindowSystem(const CommandLine& line)
 {
     watch.line = line;
-    watch.choice = PlatformChoice::fromEnvironment();
+    watch.choice = {qEnvironmentVariable("QT_QPA_PLATFORM"),
+                    qEnvironmentVariable("XDG_SESSION_TYPE"),
+                    qEnvironmentVariableIsSet("WAYLAND_DISPLAY"), qEnvironmentVariable("DISPLAY")};
     watch.noAnswer = startProblem(StartFault::NoAnswer, line, watch.choice).toLocal8Bit();
 
     if (tries(platformsTried(line.platform, watch.choice), QLatin1String("xcb")) &&
