@@ -116,7 +116,6 @@ struct Watch {
     int terminal = STDERR_FILENO; // standard error as it was, while ours goes into the pipe
     int caught = -1;              // the pipe's end we read
     QByteArray noAnswer;
-    QtMessageHandler previous = nullptr;
 
     std::thread silence;
     std::mutex silenceLock;
@@ -333,7 +332,7 @@ void watchWindowSystem(const CommandLine& line)
         }
     }
 
-    watch.previous = qInstallMessageHandler(onMessage);
+    qInstallMessageHandler(onMessage);
     watch.silence =
         std::thread(watchSilence, "/proc/self/task/" + QByteArray::number(gettid()) + "/schedstat");
 }
@@ -346,7 +345,7 @@ void windowSystemStarted()
     }
     watch.silenceEnd.notify_one();
     watch.silence.join();
-    qInstallMessageHandler(watch.previous);
+    qInstallMessageHandler(nullptr); // Qt's own again
 
     const bool screened = !QGuiApplication::screens().isEmpty();
     if (watch.caught >= 0) {
