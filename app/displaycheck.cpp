@@ -63,14 +63,6 @@ bool qtHasPlugin(const QString& fatal, const QString& name)
            fatal.mid(at).split(QRegularExpression(QStringLiteral("[:,.\\s]+"))).contains(name);
 }
 
-// The compositor that Qt's Wayland plugin would talk to: WAYLAND_DISPLAY (a
-// name under XDG_RUNTIME_DIR, or a path), wayland-0 when it is empty.
-QString compositorName()
-{
-    const QString name = qEnvironmentVariable("WAYLAND_DISPLAY");
-    return name.isEmpty() ? QStringLiteral("wayland-0") : name;
-}
-
 // Whether a compositor answers there: it is asked for one round trip
 // (wl_display.sync, object 1, request 0, with the callback as object 2), and
 // gets a second for its reply.
@@ -193,7 +185,11 @@ void onMessage(QtMsgType type, const QMessageLogContext& context, const QString&
         // itself (libxcb's reason for a refusal, say) goes into the line.
         const QString reason = QString::fromLocal8Bit(drain(watch.caught));
         const QString tried = platformsTried(watch.line.platform, watch.choice);
-        const QString compositor = compositorName();
+        // The compositor that Qt's Wayland plugin would talk to: WAYLAND_DISPLAY
+        // (a name under XDG_RUNTIME_DIR, or a path), wayland-0 when it is empty.
+        QString compositor = qEnvironmentVariable("WAYLAND_DISPLAY");
+        if (compositor.isEmpty())
+            compositor = QStringLiteral("wayland-0");
         endWith(
             watch.terminal,
             (tries(tried, QLatin1String("wayland")) &&
