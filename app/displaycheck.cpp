@@ -16,7 +16,6 @@
 // system
 #include <algorithm>
 #include <chrono>
-#include <climits>
 #include <condition_variable>
 #include <cstdio>
 #include <fcntl.h>
@@ -294,8 +293,8 @@ bool screenNumberFits(const QString& display)
         !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit(); }))
         return true;
     bool ok = false;
-    const qlonglong number = screen.toLongLong(&ok);
-    return ok && number >= 0 && number <= INT_MAX;
+    const int number = screen.toInt(&ok);
+    return ok && number >= 0;
 }
 
 void watchWindowSystem(const CommandLine& line)
