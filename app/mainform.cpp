@@ -26,9 +26,6 @@ namespace zunpo {
 
 namespace {
 
-const QColor WindowColour(0, 0, 128);
-const QColor FieldCyan(0, 255, 255);
-
 // A container that paints its own background without spilling it onto its children.
 QWidget* makeBox(QWidget* parent, const QString& name, QRect geometry, const QColor& colour)
 {
@@ -120,7 +117,7 @@ MainForm::MainForm()
     // The client area's corner goes here once, or as near as keeps the window on
     // a screen too small for it; the program never moves the window again.
     placeOnScreen(*this, ClientCorner);
-    setColour(this, QPalette::Window, WindowColour);
+    setColour(this, QPalette::Window, QColor(0, 0, 128));
 
     // The nine lanes tick together, and the end of a game blanks them just
     // after its last tick: their names go out once that is over, so that a
@@ -218,7 +215,7 @@ void MainForm::buildButtons()
 
 void MainForm::buildField()
 {
-    QWidget* field = makeBox(this, QStringLiteral("Picture1"), QRect(0, 0, 153, 153), FieldCyan);
+    QWidget* field = makeBox(this, QStringLiteral("Picture1"), QRect(0, 0, 153, 153), Qt::cyan);
     field->setAccessibleName(translated(QT_TRANSLATE_NOOP("zunpo", "field")));
     const QPixmap cover = pictures::cover();
     const QPixmap hole = pictures::hole();
