@@ -39,11 +39,9 @@ QString platformName(const QString& platform)
 
 bool tries(const QString& tried, QLatin1String name)
 {
-    for (const QString& platform : tried.split(u';')) {
-        if (platformName(platform) == name)
-            return true;
-    }
-    return false;
+    const QStringList platforms = tried.split(u';');
+    return std::any_of(platforms.begin(), platforms.end(),
+                       [name](const QString& platform) { return platformName(platform) == name; });
 }
 
 // The display X is opened on: -display, unless it is empty, else DISPLAY, as libxcb takes it.
