@@ -16,9 +16,9 @@
 // system
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <fcntl.h>
+#include <future>
 #include <mutex>
 #include <poll.h>
 #include <sys/socket.h>
@@ -107,9 +107,7 @@ struct Watch {
     QByteArray noAnswer;
 
     std::thread silence;
-    std::mutex silenceLock;
-    std::condition_variable silenceEnd;
-    bool started = false;
+    std::promise<void> started; // set once the window system is up
 
     std::mutex lock;
     struct Held {
@@ -164,9 +162,9 @@ void watchSilence(const QByteArray& schedstat)
     constexpr int looksPerSecond = 4;
     QByteArray seen = runCount(schedstat);
     int quiet = 0;
-    std::unique_lock lock(watch.silenceLock);
-    while (!watch.silenceEnd.wait_for(lock, std::chrono::milliseconds(1000 / looksPerSecond),
-                                      [] { return watch.started; })) {
+    const std::future<void> started = watch.started.get_future();
+    while (started.wait_for(std::chrono::milliseconds(1000 / looksPerSecond)) ==
+           std::future_status::timeout) {
         const QByteArray count = runCount(schedstat);
         quiet = count == seen ? quiet + 1 : 0;
         seen = count;
@@ -332,11 +330,7 @@ void watchWindowSystem(const CommandLine& line)
 
 void windowSystemStarted()
 {
-    {
-        const std::lock_guard guard(watch.silenceLock);
-        watch.started = true;
-    }
-    watch.silenceEnd.notify_one();
+    watch.started.set_value();
     watch.silence.join();
     qInstallMessageHandler(nullptr); // Qt's own again
 
