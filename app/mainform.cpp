@@ -113,7 +113,7 @@ MainForm::MainForm()
     accessibility::install();
     setObjectName(QStringLiteral("mainform"));
     setWindowTitle(QStringLiteral("Zunpo"));
-    setFixedSize(ClientWidth, ClientHeight);
+    setFixedSize(344, 176);
     // The client area's corner goes here once, or as near as keeps the window on
     // a screen too small for it; the program never moves the window again.
     placeOnScreen(*this, ClientCorner);

@@ -30,8 +30,6 @@ class ImageControl;
 class MainForm : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int ClientWidth = 344;
-    static constexpr int ClientHeight = 176;
     static constexpr QPoint ClientCorner{152, 201};
 
     MainForm();
