@@ -350,12 +350,9 @@ void windowSystemStarted()
         endWith(STDERR_FILENO,
                 startProblem(StartFault::NoScreen, watch.line, watch.choice).toLocal8Bit());
 
-    std::vector<Watch::Held> held;
-    {
-        const std::lock_guard guard(watch.lock);
-        held.swap(watch.held);
-    }
-    for (const Watch::Held& message : held) {
+    // Qt's own handler is back, so no new message joins these.
+    const std::lock_guard guard(watch.lock);
+    for (const Watch::Held& message : watch.held) {
         const QMessageLogContext context(nullptr, 0, nullptr,
                                          message.category.isEmpty() ? nullptr
                                                                     : message.category.constData());
