@@ -7,6 +7,7 @@
 #include "rules/translation.h"
 
 // system
+#include <algorithm>
 #include <iterator>
 
 namespace zunpo {
@@ -46,15 +47,6 @@ constexpr QtOption qtOptions[] = {
     {"nograb", false},
     {"dograb", false},
 };
-
-const QtOption* findQtOption(const QString& name)
-{
-    for (const QtOption& option : qtOptions) {
-        if (name == QLatin1String(option.name))
-            return &option;
-    }
-    return nullptr;
-}
 
 // An argument as the refusal quotes it: on one line, control characters
 // written out, and a very long one cut short.
@@ -145,8 +137,11 @@ CommandLine readCommandLine(const QStringList& arguments)
 
         const QString name = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
         const qsizetype equals = name.indexOf(u'=');
-        const QtOption* option = findQtOption(equals >= 0 ? name.left(equals) : name);
-        if (!option || (equals >= 0 && !option->takesEquals))
+        const QtOption* option =
+            std::find_if(std::begin(qtOptions), std::end(qtOptions), [&](const QtOption& qt) {
+                return name.left(equals) == QLatin1String(qt.name);
+            });
+        if (option == std::end(qtOptions) || (equals >= 0 && !option->takesEquals))
             return refusal(
                 translated(QT_TRANSLATE_NOOP("zunpo", "unknown option %1")).arg(quoted(argument)));
         if (equals >= 0 || !option->takesValue)

@@ -36,7 +36,6 @@ CommandLine readCommandLine(const QStringList& arguments);
 // The same for main()'s argc and argv.
 CommandLine readCommandLine(int argc, const char* const* argv);
 
-// The usage text --help prints.
 QString helpText();
 
 } // namespace zunpo

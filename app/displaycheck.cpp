@@ -16,10 +16,9 @@
 // system
 #include <algorithm>
 #include <chrono>
-#include <climits>
-#include <condition_variable>
 #include <cstdio>
 #include <fcntl.h>
+#include <future>
 #include <mutex>
 #include <poll.h>
 #include <sys/socket.h>
@@ -40,11 +39,9 @@ QString platformName(const QString& platform)
 
 bool tries(const QString& tried, QLatin1String name)
 {
-    for (const QString& platform : tried.split(u';')) {
-        if (platformName(platform) == name)
-            return true;
-    }
-    return false;
+    const QStringList platforms = tried.split(u';');
+    return std::any_of(platforms.begin(), platforms.end(),
+                       [name](const QString& platform) { return platformName(platform) == name; });
 }
 
 // The display X is opened on: -display, unless it is empty, else DISPLAY, as libxcb takes it.
@@ -61,14 +58,6 @@ bool qtHasPlugin(const QString& fatal, const QString& name)
     const qsizetype at = fatal.indexOf(QLatin1String("Available platform plugins are:"));
     return at >= 0 &&
            fatal.mid(at).split(QRegularExpression(QStringLiteral("[:,.\\s]+"))).contains(name);
-}
-
-// The compositor that Qt's Wayland plugin would talk to: WAYLAND_DISPLAY (a
-// name under XDG_RUNTIME_DIR, or a path), wayland-0 when it is empty.
-QString compositorName()
-{
-    const QString name = qEnvironmentVariable("WAYLAND_DISPLAY");
-    return name.isEmpty() ? QStringLiteral("wayland-0") : name;
 }
 
 // Whether a compositor answers there: it is asked for one round trip
@@ -116,12 +105,9 @@ struct Watch {
     int terminal = STDERR_FILENO; // standard error as it was, while ours goes into the pipe
     int caught = -1;              // the pipe's end we read
     QByteArray noAnswer;
-    QtMessageHandler previous = nullptr;
 
     std::thread silence;
-    std::mutex silenceLock;
-    std::condition_variable silenceEnd;
-    bool started = false;
+    std::promise<void> started; // set once the window system is up
 
     std::mutex lock;
     struct Held {
@@ -176,9 +162,9 @@ void watchSilence(const QByteArray& schedstat)
     constexpr int looksPerSecond = 4;
     QByteArray seen = runCount(schedstat);
     int quiet = 0;
-    std::unique_lock lock(watch.silenceLock);
-    while (!watch.silenceEnd.wait_for(lock, std::chrono::milliseconds(1000 / looksPerSecond),
-                                      [] { return watch.started; })) {
+    const std::future<void> started = watch.started.get_future();
+    while (started.wait_for(std::chrono::milliseconds(1000 / looksPerSecond)) ==
+           std::future_status::timeout) {
         const QByteArray count = runCount(schedstat);
         quiet = count == seen ? quiet + 1 : 0;
         seen = count;
@@ -194,7 +180,11 @@ void onMessage(QtMsgType type, const QMessageLogContext& context, const QString&
         // itself (libxcb's reason for a refusal, say) goes into the line.
         const QString reason = QString::fromLocal8Bit(drain(watch.caught));
         const QString tried = platformsTried(watch.line.platform, watch.choice);
-        const QString compositor = compositorName();
+        // The compositor that Qt's Wayland plugin would talk to: WAYLAND_DISPLAY
+        // (a name under XDG_RUNTIME_DIR, or a path), wayland-0 when it is empty.
+        QString compositor = qEnvironmentVariable("WAYLAND_DISPLAY");
+        if (compositor.isEmpty())
+            compositor = QStringLiteral("wayland-0");
         endWith(
             watch.terminal,
             (tries(tried, QLatin1String("wayland")) &&
@@ -208,12 +198,6 @@ void onMessage(QtMsgType type, const QMessageLogContext& context, const QString&
 }
 
 } // namespace
-
-PlatformChoice PlatformChoice::fromEnvironment()
-{
-    return {qEnvironmentVariable("QT_QPA_PLATFORM"), qEnvironmentVariable("XDG_SESSION_TYPE"),
-            qEnvironmentVariableIsSet("WAYLAND_DISPLAY"), qEnvironmentVariable("DISPLAY")};
-}
 
 QString platformsTried(const std::optional<QString>& platformOption, const PlatformChoice& choice)
 {
@@ -305,14 +289,16 @@ bool screenNumberFits(const QString& display)
         !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit(); }))
         return true;
     bool ok = false;
-    const qlonglong number = screen.toLongLong(&ok);
-    return ok && number >= 0 && number <= INT_MAX;
+    const int number = screen.toInt(&ok);
+    return ok && number >= 0;
 }
 
 void watchWindowSystem(const CommandLine& line)
 {
     watch.line = line;
-    watch.choice = PlatformChoice::fromEnvironment();
+    watch.choice = {qEnvironmentVariable("QT_QPA_PLATFORM"),
+                    qEnvironmentVariable("XDG_SESSION_TYPE"),
+                    qEnvironmentVariableIsSet("WAYLAND_DISPLAY"), qEnvironmentVariable("DISPLAY")};
     watch.noAnswer = startProblem(StartFault::NoAnswer, line, watch.choice).toLocal8Bit();
 
     if (tries(platformsTried(line.platform, watch.choice), QLatin1String("xcb")) &&
@@ -337,20 +323,16 @@ void watchWindowSystem(const CommandLine& line)
         }
     }
 
-    watch.previous = qInstallMessageHandler(onMessage);
+    qInstallMessageHandler(onMessage);
     watch.silence =
         std::thread(watchSilence, "/proc/self/task/" + QByteArray::number(gettid()) + "/schedstat");
 }
 
 void windowSystemStarted()
 {
-    {
-        const std::lock_guard guard(watch.silenceLock);
-        watch.started = true;
-    }
-    watch.silenceEnd.notify_one();
+    watch.started.set_value();
     watch.silence.join();
-    qInstallMessageHandler(watch.previous);
+    qInstallMessageHandler(nullptr); // Qt's own again
 
     const bool screened = !QGuiApplication::screens().isEmpty();
     if (watch.caught >= 0) {
@@ -368,12 +350,9 @@ void windowSystemStarted()
         endWith(STDERR_FILENO,
                 startProblem(StartFault::NoScreen, watch.line, watch.choice).toLocal8Bit());
 
-    std::vector<Watch::Held> held;
-    {
-        const std::lock_guard guard(watch.lock);
-        held.swap(watch.held);
-    }
-    for (const Watch::Held& message : held) {
+    // Qt's own handler is back, so no new message joins these.
+    const std::lock_guard guard(watch.lock);
+    for (const Watch::Held& message : watch.held) {
         const QMessageLogContext context(nullptr, 0, nullptr,
                                          message.category.isEmpty() ? nullptr
                                                                     : message.category.constData());

@@ -16,8 +16,6 @@ struct PlatformChoice {
     QString sessionType;   // XDG_SESSION_TYPE
     bool waylandDisplay{}; // WAYLAND_DISPLAY is set, even to nothing
     QString display;       // DISPLAY
-
-    static PlatformChoice fromEnvironment();
 };
 
 // The platforms Qt tries, in turn ("wayland;xcb" is Wayland, then X).

@@ -26,9 +26,6 @@ namespace zunpo {
 
 namespace {
 
-const QColor WindowColour(0, 0, 128);
-const QColor FieldCyan(0, 255, 255);
-
 // A container that paints its own background without spilling it onto its children.
 QWidget* makeBox(QWidget* parent, const QString& name, QRect geometry, const QColor& colour)
 {
@@ -39,18 +36,10 @@ QWidget* makeBox(QWidget* parent, const QString& name, QRect geometry, const QCo
     return box;
 }
 
-QLabel* makeCaption(QWidget* parent, const QString& name, const QString& text, QRect geometry,
-                    const QColor& textColour, const QFont& font)
-{
-    QLabel* label = makeLabel(parent, name, text, geometry, font);
-    setColour(label, QPalette::WindowText, textColour);
-    return label;
-}
-
 ImageControl* makeImage(QWidget* parent, const QString& name, QRect geometry,
-                        const QPixmap& picture)
+                        const QPixmap& picture, int index = 0)
 {
-    auto* image = new ImageControl(parent);
+    auto* image = new ImageControl(parent, index);
     image->setObjectName(name);
     image->setGeometry(geometry);
     image->setPicture(picture);
@@ -124,11 +113,11 @@ MainForm::MainForm()
     accessibility::install();
     setObjectName(QStringLiteral("mainform"));
     setWindowTitle(QStringLiteral("Zunpo"));
-    setFixedSize(ClientWidth, ClientHeight);
+    setFixedSize(344, 176);
     // The client area's corner goes here once, or as near as keeps the window on
     // a screen too small for it; the program never moves the window again.
     placeOnScreen(*this, ClientCorner);
-    setColour(this, QPalette::Window, WindowColour);
+    setColour(this, QPalette::Window, QColor(0, 0, 128));
 
     // The nine lanes tick together, and the end of a game blanks them just
     // after its last tick: their names go out once that is over, so that a
@@ -150,22 +139,19 @@ MainForm::MainForm()
 
 void MainForm::buildSources()
 {
-    // The pictures every other image borrows from, kept out of sight; they are
-    // read once the first frame is up, or when first borrowed.
-    for (int kind = 1; kind <= 9; ++kind) {
-        m_neta[kind] =
-            makeImage(this, arrayName("neta", kind), QRect(400 + 32 * kind, 0, 32, 32), QPixmap());
-        m_neta[kind]->hide();
-    }
-    m_ori = makeImage(this, QStringLiteral("ori"), QRect(400, 40, 32, 32), QPixmap());
-    m_ori->hide();
-    m_hashi = makeImage(this, QStringLiteral("hashi"), QRect(440, 40, 32, 32), QPixmap());
-    m_hashi->hide();
-    // Never shown, so never read either.
-    accessibility::setDecoration(m_ori);
-    accessibility::setDecoration(m_hashi);
+    // The pictures every other image borrows from, kept out of sight and out of
+    // the screen reader's tree; they are read once the first frame is up, or
+    // when first borrowed.
+    auto makeSource = [this](const QString& name, QRect geometry) {
+        ImageControl* source = makeImage(this, name, geometry, QPixmap());
+        source->hide();
+        accessibility::setDecoration(source);
+        return source;
+    };
     for (int kind = 1; kind <= 9; ++kind)
-        accessibility::setDecoration(m_neta[kind]);
+        m_neta[kind] = makeSource(arrayName("neta", kind), QRect(400 + 32 * kind, 0, 32, 32));
+    m_ori = makeSource(QStringLiteral("ori"), QRect(400, 40, 32, 32));
+    m_hashi = makeSource(QStringLiteral("hashi"), QRect(440, 40, 32, 32));
 }
 
 void MainForm::loadSources()
@@ -181,10 +167,12 @@ void MainForm::loadSources()
 
 void MainForm::buildCaptions()
 {
-    makeCaption(this, QStringLiteral("Label2"), QStringLiteral("TARGET"), QRect(160, 0, 65, 17),
-                QColor(255, 0, 255), fonts::gothic(12));
-    makeCaption(this, QStringLiteral("Label5"), QStringLiteral("TIME"), QRect(232, 0, 41, 17),
-                QColor(0, 255, 0), fonts::gothic(12));
+    setColour(makeLabel(this, QStringLiteral("Label2"), QStringLiteral("TARGET"),
+                        QRect(160, 0, 65, 17), fonts::gothic(12)),
+              QPalette::WindowText, QColor(255, 0, 255));
+    setColour(makeLabel(this, QStringLiteral("Label5"), QStringLiteral("TIME"),
+                        QRect(232, 0, 41, 17), fonts::gothic(12)),
+              QPalette::WindowText, QColor(0, 255, 0));
 
     QWidget* picture2 =
         makeBox(this, QStringLiteral("Picture2"), QRect(160, 16, 65, 33), Qt::black);
@@ -193,10 +181,10 @@ void MainForm::buildCaptions()
 
     QWidget* picture5 =
         makeBox(this, QStringLiteral("Picture5"), QRect(232, 16, 41, 33), Qt::black);
-    m_timebox = makeCaption(picture5, QStringLiteral("timebox"), QString(), QRect(0, 0, 33, 25),
-                            QColor(255, 255, 0), fonts::gothic(20.25));
+    m_timebox = makeFilledLabel(picture5, QStringLiteral("timebox"), QString(), QRect(0, 0, 33, 25),
+                                fonts::gothic(20.25), Qt::black);
+    setColour(m_timebox, QPalette::WindowText, QColor(255, 255, 0));
     m_timebox->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    setColour(m_timebox, QPalette::Window, Qt::black);
     showTarget(Pic::Empty);
     showTimebox(QString());
 
@@ -227,7 +215,7 @@ void MainForm::buildButtons()
 
 void MainForm::buildField()
 {
-    QWidget* field = makeBox(this, QStringLiteral("Picture1"), QRect(0, 0, 153, 153), FieldCyan);
+    QWidget* field = makeBox(this, QStringLiteral("Picture1"), QRect(0, 0, 153, 153), Qt::cyan);
     field->setAccessibleName(translated(QT_TRANSLATE_NOOP("zunpo", "field")));
     const QPixmap cover = pictures::cover();
     const QPixmap hole = pictures::hole();
@@ -236,24 +224,15 @@ void MainForm::buildField()
     for (auto it = std::rbegin(FrontToBack); it != std::rend(FrontToBack); ++it) {
         const QRect geometry(it->x, it->y, 32, 32);
         const QString name = arrayName(it->name, it->index);
-        switch (it->part) {
-        case FieldPart::Cover:
-            accessibility::setDecoration(makeImage(field, name, geometry, cover));
-            break;
-        case FieldPart::Hole:
-            accessibility::setDecoration(makeImage(field, name, geometry, hole));
-            break;
-        case FieldPart::Sushi: {
-            auto* piece = new ImageControl(field, it->index);
-            piece->setObjectName(name);
-            piece->setGeometry(geometry);
-            piece->setClickable(true);
-            connect(piece, &ImageControl::clicked, this, &MainForm::pieceClicked);
-            m_sushi[it->index] = piece;
-            showPiece(it->index, it->y, Pic::Empty);
-            break;
+        if (it->part != FieldPart::Sushi) {
+            accessibility::setDecoration(
+                makeImage(field, name, geometry, it->part == FieldPart::Cover ? cover : hole));
+            continue;
         }
-        }
+        ImageControl* piece = makeImage(field, name, geometry, QPixmap(), it->index);
+        piece->setClickable(true);
+        connect(piece, &ImageControl::clicked, this, &MainForm::pieceClicked);
+        m_sushi[it->index] = piece;
     }
 }
 
@@ -326,11 +305,6 @@ void MainForm::showPointer(bool chopsticks)
         setCursor(pictures::pointerFrom(m_hashi->picture(), devicePixelRatioF()));
     else
         unsetCursor();
-}
-
-void MainForm::setStartEnabled(bool enabled)
-{
-    m_command[1]->setEnabled(enabled);
 }
 
 QPixmap MainForm::pictureOf(Pic pic)

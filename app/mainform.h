@@ -30,8 +30,6 @@ class ImageControl;
 class MainForm : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int ClientWidth = 344;
-    static constexpr int ClientHeight = 176;
     static constexpr QPoint ClientCorner{152, 201};
 
     MainForm();
@@ -54,7 +52,6 @@ public:
     void showPointer(bool chopsticks);
     // Says a message to a screen reader at once; an empty one says nothing.
     void notify(const QString& message);
-    void setStartEnabled(bool enabled);
     // During a game a key catches at the hole in its place (see holeKey()).
     void setKeysCatch(bool catching) { m_keysCatch = catching; }
     // Reads the hidden pictures the others borrow from, if not done yet: after

@@ -26,22 +26,18 @@ std::optional<QByteArray> validXdgPaths(const QByteArray& value, bool isList)
 
 void dropRelativeXdgPaths()
 {
-    constexpr struct {
-        const char* name;
-        bool isList;
-    } variables[] = {{"XDG_CONFIG_HOME", false}, {"XDG_CACHE_HOME", false},
-                     {"XDG_DATA_HOME", false},   {"XDG_STATE_HOME", false},
-                     {"XDG_RUNTIME_DIR", false}, {"XDG_DATA_DIRS", true},
-                     {"XDG_CONFIG_DIRS", true}};
-    for (const auto& variable : variables) {
-        const char* value = std::getenv(variable.name);
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME",
+                             "XDG_RUNTIME_DIR", "XDG_DATA_DIRS", "XDG_CONFIG_DIRS"}) {
+        const char* value = std::getenv(name);
         if (!value)
             continue;
-        const std::optional<QByteArray> valid = validXdgPaths(value, variable.isList);
+        // The two ..._DIRS variables are lists of folders.
+        const std::optional<QByteArray> valid =
+            validXdgPaths(value, QByteArrayView(name).endsWith("_DIRS"));
         if (!valid)
-            unsetenv(variable.name);
+            unsetenv(name);
         else if (*valid != value)
-            setenv(variable.name, valid->constData(), 1);
+            setenv(name, valid->constData(), 1);
     }
 }
 

@@ -11,6 +11,7 @@
 
 // Qt
 #include <QGuiApplication>
+#include <QPushButton>
 
 namespace zunpo {
 
@@ -51,7 +52,7 @@ void Zunpo::wireMainform()
     });
     QObject::connect(&m_control, &GameControl::notice, w, &MainForm::notify);
     QObject::connect(&m_control, &GameControl::phaseChanged, w, [w](GameControl::Phase phase) {
-        w->setStartEnabled(phase == GameControl::Phase::Idle);
+        w->command(1)->setEnabled(phase == GameControl::Phase::Idle);
         w->setKeysCatch(phase == GameControl::Phase::Playing);
     });
     // ...and what the player does.
