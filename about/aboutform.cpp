@@ -12,7 +12,6 @@
 
 // Qt
 #include <QDate>
-#include <QPushButton>
 
 namespace zunpo {
 
