@@ -12,7 +12,6 @@
 
 // Qt
 #include <QDate>
-#include <QPushButton>
 
 namespace zunpo {
 
@@ -37,10 +36,12 @@ AboutForm::AboutForm() : Form(QStringLiteral("ABOUT"), QSize(202, 145))
     const QColor lightGrey(192, 192, 192);
     // A size down from the other windows' captions, so that the date fits its line.
     const QFont plain = fonts::gothic(8.25, false);
-    makeFilledLabel(this, QStringLiteral("Label3"), QStringLiteral("作った人：") + Author,
-                    QRect(56, 64, 81, 17), plain, lightGrey);
-    makeFilledLabel(this, QStringLiteral("Label4"), QStringLiteral("作った日：") + MadeOn,
-                    QRect(56, 88, 113, 17), plain, lightGrey);
+    setColour(makeLabel(this, QStringLiteral("Label3"), QStringLiteral("作った人：") + Author,
+                        QRect(56, 64, 81, 17), plain),
+              QPalette::Window, lightGrey);
+    setColour(makeLabel(this, QStringLiteral("Label4"), QStringLiteral("作った日：") + MadeOn,
+                        QRect(56, 88, 113, 17), plain),
+              QPalette::Window, lightGrey);
     m_command1 = addOkButton(QStringLiteral("Command1"), QRect(64, 120, 81, 17));
 }
 

@@ -4,7 +4,6 @@
 
 // Qt
 #include <QAccessibleWidget>
-#include <QWidget>
 
 namespace zunpo::accessibility {
 
@@ -28,10 +27,7 @@ public:
 
     QAccessibleInterface* child(int index) const override
     {
-        const QList<QWidget*> shown = children();
-        if (index < 0 || index >= shown.size())
-            return nullptr;
-        return QAccessible::queryAccessibleInterface(shown.at(index));
+        return QAccessible::queryAccessibleInterface(children().value(index));
     }
 
     int indexOfChild(const QAccessibleInterface* child) const override
@@ -44,12 +40,8 @@ public:
 private:
     QList<QWidget*> children() const
     {
-        QList<QWidget*> shown;
-        for (QObject* object : widget()->children()) {
-            auto* child = qobject_cast<QWidget*>(object);
-            if (child && !child->isWindow() && !isDecoration(child))
-                shown.append(child);
-        }
+        QList<QWidget*> shown = widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        shown.removeIf([](QWidget* child) { return child->isWindow() || isDecoration(child); });
         return shown;
     }
 };

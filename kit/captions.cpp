@@ -16,14 +16,6 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, QRe
     return label;
 }
 
-QLabel* makeFilledLabel(QWidget* parent, const QString& name, const QString& text, QRect geometry,
-                        const QFont& font, const QColor& background)
-{
-    QLabel* label = makeLabel(parent, name, text, geometry, font);
-    setColour(label, QPalette::Window, background);
-    return label;
-}
-
 void setColour(QWidget* control, QPalette::ColorRole role, const QColor& colour)
 {
     QPalette palette = control->palette();

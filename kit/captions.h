@@ -17,8 +17,4 @@ void setColour(QWidget* control, QPalette::ColorRole role, const QColor& colour)
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, QRect geometry,
                   const QFont& font);
 
-// The same on a background colour of its own.
-QLabel* makeFilledLabel(QWidget* parent, const QString& name, const QString& text, QRect geometry,
-                        const QFont& font, const QColor& background);
-
 } // namespace zunpo

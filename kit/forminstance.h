@@ -35,17 +35,8 @@ public:
 
     F& get()
     {
-        if (!m_form)
-            load();
-        return *m_form;
-    }
-
-    void setpos() { get().setpos(); }
-    void showModal() { get().showModal(); }
-
-private:
-    void load()
-    {
+        if (m_form)
+            return *m_form;
         F* form = new F;
         m_form = form;
         if (m_made)
@@ -61,8 +52,13 @@ private:
             else
                 form->hide();
         });
+        return *form;
     }
 
+    void setpos() { get().setpos(); }
+    void showModal() { get().showModal(); }
+
+private:
     std::function<void()> m_click;
     Ok m_afterClick;
     Ok m_made;

@@ -21,14 +21,6 @@ void ImageControl::setPicture(const QPixmap& picture)
     update();
 }
 
-void ImageControl::setStretch(bool stretch)
-{
-    if (stretch == m_stretch)
-        return;
-    m_stretch = stretch;
-    update();
-}
-
 void ImageControl::paintEvent(QPaintEvent*)
 {
     if (m_picture.isNull())

@@ -21,7 +21,7 @@ public:
     const QPixmap& picture() const { return m_picture; }
     void setPicture(const QPixmap& picture);
 
-    void setStretch(bool stretch);
+    void setStretch(bool stretch) { m_stretch = stretch; }
 
     // Only controls with a click handler emit clicked(), for the left button.
     void setClickable(bool clickable) { m_clickable = clickable; }

@@ -61,12 +61,9 @@ QMargins centreOnScreen(QWidget& window)
     if (!window.screen())
         return margins;
     const QRect area = window.screen()->geometry();
-    const double outerWidth = window.width() + margins.left() + margins.right();
-    const double outerHeight = window.height() + margins.top() + margins.bottom();
-    const double left = area.width() / 2.0 - outerWidth / 2.0;
-    const double top = area.height() / 2.0 - outerHeight / 2.0;
-    const QPoint outer(area.left() + static_cast<int>(std::lround(left)),
-                       area.top() + static_cast<int>(std::lround(top)));
+    const QSize room = area.size() - window.size().grownBy(margins);
+    const QPoint outer(area.left() + static_cast<int>(std::lround(room.width() / 2.0)),
+                       area.top() + static_cast<int>(std::lround(room.height() / 2.0)));
     putClientAt(window, outer + QPoint(margins.left(), margins.top()));
     return margins;
 }
@@ -74,12 +71,11 @@ QMargins centreOnScreen(QWidget& window)
 QPoint fitOnScreen(const QRect& screen, QSize clientSize, const QMargins& frame,
                    QPoint wantedClient)
 {
-    const int outerWidth = clientSize.width() + frame.left() + frame.right();
-    const int outerHeight = clientSize.height() + frame.top() + frame.bottom();
+    const QSize outer = clientSize.grownBy(frame);
     const int left =
-        fitSide(wantedClient.x() - frame.left(), outerWidth, screen.left(), screen.width());
+        fitSide(wantedClient.x() - frame.left(), outer.width(), screen.left(), screen.width());
     const int top =
-        fitSide(wantedClient.y() - frame.top(), outerHeight, screen.top(), screen.height());
+        fitSide(wantedClient.y() - frame.top(), outer.height(), screen.top(), screen.height());
     return {left + frame.left(), top + frame.top()};
 }
 

@@ -27,7 +27,6 @@ void Game::laneTick(int n)
 
 void Game::targetTick()
 {
-    // A fresh kind to take.
     m_state.target = static_cast<qint16>(drawKind(m_random));
     emit targetChanged(netaPic(m_state.target));
 }

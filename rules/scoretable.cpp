@@ -5,25 +5,13 @@
 // Zunpo
 #include "rules/gamestate.h"
 
+// Qt
+#include <QRegularExpression>
+
 // system
 #include <limits>
 
 namespace zunpo {
-
-namespace {
-bool isWholeNumber(const QString& text)
-{
-    int i = 0;
-    if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
-        ++i;
-    if (i == text.size())
-        return false;
-    for (; i < text.size(); ++i)
-        if (text[i] < QLatin1Char('0') || text[i] > QLatin1Char('9'))
-            return false;
-    return true;
-}
-} // namespace
 
 ScoreTable freshTable()
 {
@@ -33,8 +21,10 @@ ScoreTable freshTable()
 
 qint16 parseScore(const QString& text)
 {
+    static const QRegularExpression WholeNumber(
+        QRegularExpression::anchoredPattern(QStringLiteral("[+-]?[0-9]+")));
     const QString trimmed = text.trimmed();
-    if (!isWholeNumber(trimmed))
+    if (!WholeNumber.match(trimmed).hasMatch())
         return 0;
     constexpr qlonglong Low = std::numeric_limits<qint16>::min();
     constexpr qlonglong High = std::numeric_limits<qint16>::max();
