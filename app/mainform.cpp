@@ -181,8 +181,9 @@ void MainForm::buildCaptions()
 
     QWidget* picture5 =
         makeBox(this, QStringLiteral("Picture5"), QRect(232, 16, 41, 33), Qt::black);
-    m_timebox = makeFilledLabel(picture5, QStringLiteral("timebox"), QString(), QRect(0, 0, 33, 25),
-                                fonts::gothic(20.25), Qt::black);
+    m_timebox = makeLabel(picture5, QStringLiteral("timebox"), QString(), QRect(0, 0, 33, 25),
+                          fonts::gothic(20.25));
+    setColour(m_timebox, QPalette::Window, Qt::black);
     setColour(m_timebox, QPalette::WindowText, QColor(255, 255, 0));
     m_timebox->setAlignment(Qt::AlignRight | Qt::AlignTop);
     showTarget(Pic::Empty);
