@@ -14,7 +14,6 @@ About::About(Sounds& sounds) : m_sounds(sounds), m_form([this] { m_sounds.playso
 void About::aboutClicked()
 {
     m_sounds.playsound(Cue::Click);
-    m_form.setpos();
     m_form.showModal();
 }
 

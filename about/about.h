@@ -6,16 +6,12 @@
 #include "about/aboutform.h"
 #include "kit/forminstance.h"
 
-// Qt
-#include <QObject>
-
 namespace zunpo {
 
 class Sounds;
 
 // The ABOUT button and the window it opens.
-class About : public QObject {
-    Q_OBJECT
+class About {
 public:
     explicit About(Sounds& sounds);
 

@@ -161,8 +161,8 @@ void MainForm::loadSources()
     m_sourcesLoaded = true;
     for (int kind = 1; kind <= 9; ++kind)
         m_neta[kind]->setPicture(pictures::neta(kind));
-    m_ori->setPicture(pictures::ori());
-    m_hashi->setPicture(pictures::hashi());
+    m_ori->setPicture(pictures::load(QStringLiteral("ori")));
+    m_hashi->setPicture(pictures::load(QStringLiteral("hashi")));
 }
 
 void MainForm::buildCaptions()
@@ -189,8 +189,8 @@ void MainForm::buildCaptions()
     showTarget(Pic::Empty);
     showTimebox(QString());
 
-    ImageControl* logo =
-        makeImage(this, QStringLiteral("Image4"), QRect(275, 0, 64, 64), pictures::logo());
+    ImageControl* logo = makeImage(this, QStringLiteral("Image4"), QRect(275, 0, 64, 64),
+                                   pictures::load(QStringLiteral("logo")));
     logo->setAccessibleName(translated(QT_TRANSLATE_NOOP("zunpo", "Zunpo logo")));
 }
 
@@ -218,8 +218,8 @@ void MainForm::buildField()
 {
     QWidget* field = makeBox(this, QStringLiteral("Picture1"), QRect(0, 0, 153, 153), Qt::cyan);
     field->setAccessibleName(translated(QT_TRANSLATE_NOOP("zunpo", "field")));
-    const QPixmap cover = pictures::cover();
-    const QPixmap hole = pictures::hole();
+    const QPixmap cover = pictures::load(QStringLiteral("cover"));
+    const QPixmap hole = pictures::load(QStringLiteral("hole"));
     // Later siblings stack in front, so the back-most image is made first.
     // Holes and covers only frame the pieces: nothing to read.
     for (auto it = std::rbegin(FrontToBack); it != std::rend(FrontToBack); ++it) {

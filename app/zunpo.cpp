@@ -58,8 +58,9 @@ void Zunpo::wireMainform()
     // ...and what the player does.
     QObject::connect(w, &MainForm::pieceClicked, &m_game, &Game::pieceClicked);
     QObject::connect(w, &MainForm::startClicked, &m_control, &GameControl::start);
-    QObject::connect(w, &MainForm::highScoreClicked, &m_highScores, &HighScores::highScoreClicked);
-    QObject::connect(w, &MainForm::aboutClicked, &m_about, &About::aboutClicked);
+    QObject::connect(w, &MainForm::highScoreClicked, w,
+                     [this] { m_highScores.highScoreClicked(); });
+    QObject::connect(w, &MainForm::aboutClicked, w, [this] { m_about.aboutClicked(); });
     QObject::connect(w, &MainForm::endClicked, &m_control, &GameControl::end);
     QObject::connect(w, &MainForm::closeBoxClicked, &m_control, &GameControl::unload);
     // A main window that another client destroyed ends the program as its close box does.

@@ -27,6 +27,7 @@ Form::Form(const QString& caption, QSize clientSize)
 
 void Form::showModal()
 {
+    setpos();
     if (isVisible() || ProgramEnd::programEnding())
         return;
     exec();

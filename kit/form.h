@@ -21,9 +21,9 @@ class Form : public QDialog {
 public:
     Form(const QString& caption, QSize clientSize);
 
-    // Shows the window modally; returns when it is hidden or unloaded. A window
-    // that is already showing is not shown a second time, nor any once the
-    // program is ending.
+    // Centres the window, then shows it modally; returns when it is hidden or
+    // unloaded. A window that is already showing is not shown a second time, nor
+    // any once the program is ending.
     void showModal();
     void unload() { close(); }
 

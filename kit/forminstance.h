@@ -55,7 +55,6 @@ public:
         return *form;
     }
 
-    void setpos() { get().setpos(); }
     void showModal() { get().showModal(); }
 
 private:

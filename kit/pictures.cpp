@@ -8,7 +8,6 @@
 
 namespace zunpo::pictures {
 
-namespace {
 QPixmap load(const QString& name)
 {
     // Named as PNG and read by Qt's own reader: left to guess, Qt would first load
@@ -17,31 +16,10 @@ QPixmap load(const QString& name)
     reader.setAutoDetectImageFormat(false);
     return QPixmap::fromImage(reader.read());
 }
-} // namespace
 
 QPixmap neta(int kind)
 {
     return load(QStringLiteral("neta%1").arg(kind));
-}
-QPixmap ori()
-{
-    return load(QStringLiteral("ori"));
-}
-QPixmap cover()
-{
-    return load(QStringLiteral("cover"));
-}
-QPixmap hole()
-{
-    return load(QStringLiteral("hole"));
-}
-QPixmap hashi()
-{
-    return load(QStringLiteral("hashi"));
-}
-QPixmap logo()
-{
-    return load(QStringLiteral("logo"));
 }
 
 QIcon windowIcon()

@@ -35,7 +35,6 @@ void HighScores::supload()
     const SaveResult saved = m_store.insert(m_state.newname, m_state.getcount);
     intoState(saved.table, m_state);
     showState();
-    m_form.setpos();
     // When the table is already open (the game ended under it), the open window
     // now shows the new table and stays up until its own OK.
     m_form.showModal();
@@ -45,7 +44,6 @@ void HighScores::highScoreClicked()
 {
     m_sounds.playsound(Cue::Click);
     intoform();
-    m_form.setpos();
     m_form.showModal();
 }
 

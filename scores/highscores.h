@@ -6,9 +6,6 @@
 #include "kit/forminstance.h"
 #include "scores/highform.h"
 
-// Qt
-#include <QObject>
-
 namespace zunpo {
 
 struct GameState;
@@ -18,8 +15,7 @@ class Sounds;
 // The score table and its window: intoform reads the table into the game's
 // state and the window, supload places a new result and shows the table.
 // Using either loads the window first.
-class HighScores : public QObject {
-    Q_OBJECT
+class HighScores {
 public:
     HighScores(GameState& state, ScoreStore& store, Sounds& sounds);
 

@@ -30,7 +30,6 @@ void ResultHandOff::handOff()
     ++m_state.getcount;
     if (!entersTable(m_state.getcount, m_state.hscore[3]))
         return;
-    m_form.setpos();
     m_sounds.playsound(Cue::Claps);
     m_form.showModal();
 }

@@ -118,11 +118,11 @@ void TestPictures::builtInAsDrawn_data()
     QTest::addColumn<QString>("source");
     for (int kind = 1; kind <= 9; ++kind)
         QTest::addRow("neta%d", kind) << pictures::neta(kind) << QStringLiteral("neta%1").arg(kind);
-    QTest::newRow("ori") << pictures::ori() << QStringLiteral("ori");
-    QTest::newRow("hashi") << pictures::hashi() << QStringLiteral("hashi");
-    QTest::newRow("cover") << pictures::cover() << QStringLiteral("cover");
-    QTest::newRow("hole") << pictures::hole() << QStringLiteral("hole");
-    QTest::newRow("logo") << pictures::logo() << QStringLiteral("logo");
+    QTest::newRow("ori") << pictures::load(QStringLiteral("ori")) << QStringLiteral("ori");
+    QTest::newRow("hashi") << pictures::load(QStringLiteral("hashi")) << QStringLiteral("hashi");
+    QTest::newRow("cover") << pictures::load(QStringLiteral("cover")) << QStringLiteral("cover");
+    QTest::newRow("hole") << pictures::load(QStringLiteral("hole")) << QStringLiteral("hole");
+    QTest::newRow("logo") << pictures::load(QStringLiteral("logo")) << QStringLiteral("logo");
     QTest::newRow("icon16") << pictures::windowIcon().pixmap(16) << QStringLiteral("icon16");
 }
 
@@ -143,10 +143,10 @@ void TestPictures::sixteenColourIcons_data()
     QTest::addColumn<bool>("transparentCorners");
     for (int kind = 1; kind <= 9; ++kind)
         QTest::addRow("neta(%d)", kind) << pictures::neta(kind) << true;
-    QTest::newRow("ori") << pictures::ori() << true;
-    QTest::newRow("hashi") << pictures::hashi() << true;
-    QTest::newRow("cover") << pictures::cover() << false;
-    QTest::newRow("hole") << pictures::hole() << false;
+    QTest::newRow("ori") << pictures::load(QStringLiteral("ori")) << true;
+    QTest::newRow("hashi") << pictures::load(QStringLiteral("hashi")) << true;
+    QTest::newRow("cover") << pictures::load(QStringLiteral("cover")) << false;
+    QTest::newRow("hole") << pictures::load(QStringLiteral("hole")) << false;
 }
 
 void TestPictures::sixteenColourIcons()
@@ -171,7 +171,7 @@ void TestPictures::sixteenColourIcons()
 
 void TestPictures::coverIsTheFieldsCyanWithAnArc()
 {
-    const QImage cover = imageOf(pictures::cover());
+    const QImage cover = imageOf(pictures::load(QStringLiteral("cover")));
     int arc = 0;
     for (int y = 0; y < 32; ++y) {
         for (int x = 0; x < 32; ++x) {
@@ -191,7 +191,7 @@ void TestPictures::coverIsTheFieldsCyanWithAnArc()
 
 void TestPictures::logoIsOpaqueTrueColour()
 {
-    const QImage logo = imageOf(pictures::logo());
+    const QImage logo = imageOf(pictures::load(QStringLiteral("logo")));
     QCOMPARE(logo.size(), QSize(64, 64));
     QSet<QRgb> colours;
     for (int y = 0; y < 64; ++y)
