@@ -7,73 +7,39 @@
 
 // system
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <new>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace zunpo {
 
 namespace {
 
-// The file's bytes as libsndfile sees them: a read-only file in memory, so
-// nothing that happens to the file on disk during decoding can reach here.
-struct MemoryFile {
-    const QByteArray& bytes;
-    sf_count_t position = 0;
-
-    sf_count_t size() const { return static_cast<sf_count_t>(bytes.size()); }
-};
-
-sf_count_t memoryLength(void* file)
+// The bytes as a file of their own in memory, which libsndfile reads as it reads
+// any file: nothing that happens to the file on disk during decoding reaches
+// here. -1 when no such file can be had.
+int memoryFile(const QByteArray& bytes)
 {
-    return static_cast<MemoryFile*>(file)->size();
-}
-
-sf_count_t memorySeek(sf_count_t offset, int whence, void* file)
-{
-    auto* f = static_cast<MemoryFile*>(file);
-    sf_count_t base = 0;
-    switch (whence) {
-    case SEEK_SET:
-        base = 0;
-        break;
-    case SEEK_CUR:
-        base = f->position;
-        break;
-    case SEEK_END:
-        base = f->size();
-        break;
-    default:
+    const int fd = ::memfd_create("zunpo-cue", MFD_CLOEXEC);
+    const char* data = bytes.constData();
+    for (qsizetype left = bytes.size(); fd >= 0 && left > 0;) {
+        const ssize_t n = ::write(fd, data, static_cast<std::size_t>(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ::close(fd);
+            return -1;
+        }
+        data += n;
+        left -= n;
+    }
+    if (fd >= 0 && ::lseek(fd, 0, SEEK_SET) != 0) {
+        ::close(fd);
         return -1;
     }
-    const sf_count_t target = base + offset;
-    if (target < 0)
-        return -1;
-    // Past the end is allowed, as with a real file: reads there find nothing.
-    f->position = target;
-    return target;
-}
-
-sf_count_t memoryRead(void* destination, sf_count_t count, void* file)
-{
-    auto* f = static_cast<MemoryFile*>(file);
-    if (count <= 0 || f->position >= f->size())
-        return 0;
-    const sf_count_t n = std::min(count, f->size() - f->position);
-    std::memcpy(destination, f->bytes.constData() + f->position, static_cast<std::size_t>(n));
-    f->position += n;
-    return n;
-}
-
-sf_count_t memoryWrite(const void*, sf_count_t, void*)
-{
-    return 0;
-}
-
-sf_count_t memoryTell(void* file)
-{
-    return static_cast<MemoryFile*>(file)->position;
+    return fd;
 }
 
 struct CloseSndfile {
@@ -146,25 +112,22 @@ std::vector<qint16> toClipRate(const std::vector<float>& stereo, int rate)
 ClipPtr decodeClip(const QByteArray& bytes)
 {
     const soundlibs::Sndfile* sf = soundlibs::sndfile();
-    if (!sf)
+    const int fd = sf ? memoryFile(bytes) : -1;
+    if (fd < 0)
         return nullptr;
+    ClipPtr clip;
     try {
-        MemoryFile memory{bytes};
-        SF_VIRTUAL_IO io{memoryLength, memorySeek, memoryRead, memoryWrite, memoryTell};
         SF_INFO info{};
-        std::unique_ptr<SNDFILE, CloseSndfile> file(
-            sf->sf_open_virtual(&io, SFM_READ, &info, &memory));
-        if (!file || info.channels < 1 || info.samplerate < 1 || info.frames <= 0)
-            return nullptr;
-
+        std::unique_ptr<SNDFILE, CloseSndfile> file(sf->sf_open_fd(fd, SFM_READ, &info, SF_FALSE));
         std::vector<float> stereo;
-        if (!readStereo(file.get(), info, stereo))
-            return nullptr;
-        return std::make_shared<const SoundClip>(toClipRate(stereo, info.samplerate));
+        if (file && info.channels >= 1 && info.samplerate >= 1 && info.frames > 0 &&
+            readStereo(file.get(), info, stereo))
+            clip = std::make_shared<const SoundClip>(toClipRate(stereo, info.samplerate));
     } catch (const std::bad_alloc&) {
         // A file that claims more than memory holds is one that can't be played.
-        return nullptr;
     }
+    ::close(fd);
+    return clip;
 }
 
 } // namespace zunpo

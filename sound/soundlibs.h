@@ -50,7 +50,7 @@ namespace zunpo::soundlibs {
     F(pa_threaded_mainloop_unlock)                                                                 \
     F(pa_usec_to_bytes)
 
-#define ZUNPO_SNDFILE_FUNCTIONS(F) F(sf_open_virtual) F(sf_readf_float) F(sf_close)
+#define ZUNPO_SNDFILE_FUNCTIONS(F) F(sf_open_fd) F(sf_readf_float) F(sf_close)
 
 #define ZUNPO_CANBERRA_FUNCTIONS(F)                                                                \
     F(ca_context_create) F(ca_context_change_props) F(ca_context_play) F(ca_context_destroy)
