@@ -460,7 +460,7 @@ def report_calls(b, label, name, env, pid, judged):
 
 def report_playsound(b):
     say("playsound: time for the call to return, 300 calls 10 ms apart, each followed 5 ms later")
-    say("by the bare hand-off it rests on (lock, pointer, eventfd write), on the same thread")
+    say("by the bare hand-off it rests on (lock, pointer, a waiting thread woken), on the same thread")
     nowhere = dict(b.base, PULSE_SERVER="unix:" + os.path.join(b.root, "no-server"))
     conditions = [("absent", "no server", nowhere, 0),
                   ("normal", "PulseAudio answering", b.pa, b.pa_server.pid),

@@ -6,8 +6,8 @@
 // times each playsound call while the sound server is missing, answering,
 // answering late (stopped and resumed in turns) or frozen (SIGSTOP) throughout,
 // and between the calls, on the same thread, the bare hand-off that playsound
-// rests on: a pointer put under a lock and an eventfd written, which a thread
-// of its own waits for in poll(), as the sound's loop thread does.
+// rests on: a pointer put under a lock and a condition variable woken, which a
+// thread of its own waits on, as the sound's worker does.
 //
 //   zunpo_bench_sound onset SOUND_DIR [TRIALS]
 // plays get.wav through the game and, at the same instant, the same sound on a
@@ -30,6 +30,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <csignal>
 #include <cstring>
 #include <memory>
@@ -37,7 +38,6 @@
 #include <poll.h>
 #include <pulse/pulseaudio.h>
 #include <string>
-#include <sys/eventfd.h>
 #include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
@@ -51,24 +51,18 @@ namespace {
 // The hand-off alone: what a playsound that never waits costs at the least.
 class HandOff {
 public:
-    HandOff() : m_wake(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
-    {
-        if (m_wake >= 0)
-            m_taker = std::thread([this] { take(); });
-    }
+    HandOff() : m_taker([this] { take(); }) {}
     ~HandOff()
     {
-        if (m_wake < 0)
-            return;
-        m_stop = true;
-        give();
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_one();
         m_taker.join();
-        ::close(m_wake);
     }
     HandOff(const HandOff&) = delete;
     HandOff& operator=(const HandOff&) = delete;
-
-    bool ok() const { return m_wake >= 0; }
 
     void give()
     {
@@ -76,27 +70,22 @@ public:
             const std::lock_guard lock(m_mutex);
             m_handed = m_item;
         }
-        const std::uint64_t one = 1;
-        [[maybe_unused]] const auto written = ::write(m_wake, &one, sizeof one);
+        m_wake.notify_one();
     }
 
 private:
     void take()
     {
-        pollfd wait{m_wake, POLLIN, 0};
+        std::unique_lock lock(m_mutex);
         while (!m_stop) {
-            if (::poll(&wait, 1, -1) <= 0)
-                continue;
-            std::uint64_t count = 0;
-            [[maybe_unused]] const auto got = ::read(m_wake, &count, sizeof count);
-            const std::lock_guard lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_stop || m_handed; });
             m_handed.reset();
         }
     }
 
-    int m_wake;
-    std::atomic<bool> m_stop = false;
     std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stop = false;
     std::shared_ptr<int> m_item = std::make_shared<int>(1);
     std::shared_ptr<int> m_handed;
     std::thread m_taker;
@@ -141,10 +130,6 @@ int measureCalls(const QString& soundDir, const std::string& condition, pid_t se
         return 1;
     }
     HandOff handOff;
-    if (!handOff.ok()) {
-        std::printf("error no eventfd\n");
-        return 1;
-    }
     const auto desktop = makeDesktopSound(soundDir);
     Sounds& sounds = *desktop;
     sounds.prepare(); // as START does before any cue but its click
