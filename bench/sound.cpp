@@ -35,7 +35,6 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <poll.h>
 #include <pulse/pulseaudio.h>
 #include <string>
 #include <sys/resource.h>
