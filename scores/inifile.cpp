@@ -100,14 +100,16 @@ Reading read(QByteArrayView file)
         qsizetype end = pos;
         while (end < file.size() && !isLineEnd(file[end]))
             ++end;
-        pos = file.sliced(end).startsWith("\r\n") ? end + 2 : std::min(end + 1, file.size());
+        const bool crlf = end + 1 < file.size() && file[end] == '\r' && file[end + 1] == '\n';
+        pos = crlf ? end + 2 : std::min(end + 1, file.size());
         const QByteArrayView line = trimmed(file.sliced(start, end - start));
-        const QByteArray where = "line " + QByteArray::number(++number);
+        // Named only when a reason needs it: a large file has many lines.
+        const auto where = [line = ++number] { return "line " + QByteArray::number(line); };
         // Past a line that goes on into the next, or that Qt's settings may read
         // otherwise, the store reads no further: unless no header and no key can
         // follow, that takes every key.
         const auto unsure = [&](int key, const char* what) {
-            const QByteArray why = where + ' ' + what + ", and the store reads no further";
+            const QByteArray why = where() + ' ' + what + ", and the store reads no further";
             const QByteArrayView rest = file.sliced(pos);
             reading.endsOpen = !rest.contains('[') && !rest.contains('=');
             if (key == AnyKey || !reading.endsOpen)
@@ -129,7 +131,7 @@ Reading read(QByteArrayView file)
             const QByteArrayView raw = trimmed(line.sliced(1, close - 1));
             const std::optional<QString> name = nameOf(raw);
             if (!name) {
-                all = where + " names a section in a way the store does not read";
+                all = where() + " names a section in a way the store does not read";
                 continue;
             }
             ours = *name == QLatin1String("setting");
@@ -148,20 +150,22 @@ Reading read(QByteArrayView file)
         }
         const qsizetype equals = line.indexOf('=');
         const QByteArrayView keyPart = line.first(equals < 0 ? line.size() : equals);
-        const std::optional<QString> key = nameOf(trimmed(keyPart));
+        // Only where a key can be one of ours is its name worked out.
+        const std::optional<QString> key =
+            ours || root ? nameOf(trimmed(keyPart)) : std::optional<QString>();
         if (keyPart.contains('"') || keyPart.contains('\\') || keyPart.contains(';')) {
             unsure(AnyKey, "holds a key the store does not read");
             continue;
         }
         if (equals >= 0 && (ours || root) && !key) {
-            all = where + " holds a key the store does not read";
+            all = where() + " holds a key the store does not read";
             continue;
         }
         const int k = equals >= 0 && ours ? keyIndex(*key) : NoKey;
         const qsizetype slash = key ? key->lastIndexOf(QLatin1Char('/')) : -1;
         if (equals >= 0 && (ours || root) && slash >= 0 && keyIndex(key->sliced(slash + 1)) >= 0)
             sticky[size_t(keyIndex(key->sliced(slash + 1)))] =
-                where + " names it in a way the store does not read";
+                where() + " names it in a way the store does not read";
         // The value, up to a comment: quotes and escapes decide where it ends.
         const QByteArrayView value = line.sliced(equals < 0 ? line.size() : equals + 1);
         qsizetype stop = value.size();
@@ -182,7 +186,7 @@ Reading read(QByteArrayView file)
             found = {std::nullopt, {}, start, end};
             found.value = initext::read(trimmed(value.first(stop)), found.passedOver);
             if (!found.passedOver.isEmpty())
-                found.passedOver.prepend(where + ": ");
+                found.passedOver.prepend(where() + ": ");
         }
     }
     for (size_t k = 0; k < KeyCount; ++k)
